@@ -1,0 +1,33 @@
+// bmp2cbm PICTURE.BMP: converts one palettized BMP picture to a CBM file
+// named after it, prints the length of the encoded pixel data and reports
+// everything else through the exit status alone.
+#include "app/exit_status.h"
+#include "app/output_name.h"
+#include "bmp/bmp_reader.h"
+#include "cbm/cbm_writer.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        return EXIT_NO_ARGUMENT;
+    }
+    const std::string input = argv[1];
+    IndexedImage image;
+    CbmImage cbm;
+
+    if (const LoadStatus loaded = load_bmp(input, image, 0); loaded != LOAD_OK) {
+        free_indexed_image(image);
+        return exit_status_for(loaded);
+    }
+    const std::string output = output_name_for(input);
+    if (names_same_file(input, output)) {
+        return EXIT_WOULD_REPLACE_INPUT;
+    }
+    if (encode_cbm(image, cbm) != ENCODE_OK) {
+        return EXIT_TOO_MANY_COLOURS;
+    }
+    free_indexed_image(image);
+    const SaveStatus saved = save_cbm(output, cbm);
+    free_cbm_image(cbm);
+    return saved == SAVE_OK ? EXIT_CONVERTED : EXIT_WRITE_FAILED;
+}

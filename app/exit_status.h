@@ -1,0 +1,16 @@
+// The converter's exit statuses. A failed load ends with the loader's status
+// plus one, so every reason has its own number.
+#pragma once
+
+#include "bmp/bmp_reader.h"
+
+enum ExitStatus : int {
+    EXIT_CONVERTED = 0,
+    EXIT_NO_ARGUMENT = 1,
+    EXIT_LOAD_FAILED_BASE = 1,  // + LoadStatus: 2 to 8
+    EXIT_TOO_MANY_COLOURS = 9,
+    EXIT_WOULD_REPLACE_INPUT = 10,
+    EXIT_WRITE_FAILED = 11,
+};
+
+constexpr int exit_status_for(LoadStatus status) { return int{EXIT_LOAD_FAILED_BASE} + int{status}; }

@@ -1,0 +1,38 @@
+#include "bmp/bmp_reader.h"
+#include "image/file_io.h"
+
+namespace {
+
+// Most pictures fit in the first read; a larger one is read in doubling
+// steps until the decoder has every byte it needs or the file ends.
+constexpr std::size_t first_read_size = 64 * 1024;
+
+}  // namespace
+
+LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t index_offset)
+{
+    const InputFile file = open_input_file(path);
+    if (!file) {
+        return LOAD_OPEN_FAILED;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::size_t next_read = first_read_size;
+    for (;;) {
+        bool end_of_file = false;
+        switch (read_more(file.get(), bytes, next_read, end_of_file)) {
+        case READ_OK: break;
+        case READ_FAILED: return LOAD_OPEN_FAILED;
+        case READ_NO_MEMORY: return LOAD_NO_MEMORY;
+        }
+        const LoadStatus status = decode_bmp(bytes, image, index_offset);
+        if (status != LOAD_TRUNCATED || end_of_file) {
+            return status;
+        }
+        next_read = bytes.size();
+    }
+}
+
+void free_indexed_image(IndexedImage& image)
+{
+    image = IndexedImage{};
+}

@@ -1,0 +1,108 @@
+#include "image/file_io.h"
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <new>
+#include <random>
+
+InputFile open_input_file(const std::string& path)
+{
+    return InputFile(std::fopen(path.c_str(), "rb"));
+}
+
+ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t count,
+                     bool& end_of_file)
+{
+    const std::size_t held = bytes.size();
+    try {
+        bytes.resize(held + count);
+    } catch (const std::bad_alloc&) {
+        return READ_NO_MEMORY;
+    }
+    const std::size_t got = std::fread(bytes.data() + held, 1, count, file);
+    bytes.resize(held + got);
+    if (std::ferror(file)) {
+        return READ_FAILED;
+    }
+    end_of_file = got < count;
+    return READ_OK;
+}
+
+const char* save_status_text(SaveStatus status)
+{
+    switch (status) {
+    case SAVE_OK: return "saved";
+    case SAVE_CREATE_FAILED: return "cannot create a temporary file beside the output";
+    case SAVE_WRITE_FAILED: return "cannot write the output";
+    case SAVE_REPLACE_FAILED: return "cannot put the output in place";
+    }
+    return "unknown save status";
+}
+
+namespace {
+
+// The directory part of path, with its final '/', or "" for a bare name.
+std::string directory_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Creates a new, empty file with a random hidden name in directory and stores
+// its name. Exclusive creation ("x") makes concurrent runs safe.
+std::FILE* create_temporary_file(const std::string& directory, std::string& name)
+{
+    static constexpr int attempts = 16;
+    static constexpr char hex[] = "0123456789abcdef";
+    std::random_device entropy;
+    std::mt19937_64 generator(entropy());
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::uint64_t bits = generator();
+        std::array<char, 16> suffix{};
+        for (char& digit : suffix) {
+            digit = hex[bits & 15];
+            bits >>= 4;
+        }
+        name = directory + ".partial-" + std::string(suffix.data(), suffix.size());
+        errno = 0;
+        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) {
+            return file;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    std::string temporary;
+    std::FILE* file = create_temporary_file(directory_of(path), temporary);
+    if (file == nullptr) {
+        return SAVE_CREATE_FAILED;
+    }
+    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        std::remove(temporary.c_str());
+        return SAVE_WRITE_FAILED;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return SAVE_REPLACE_FAILED;
+    }
+    return SAVE_OK;
+}
+
+bool names_same_file(const std::string& a, const std::string& b)
+{
+    if (a == b) {
+        return true;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}

@@ -1,0 +1,50 @@
+// Moving whole files between disk and memory, the way both programs need it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens path for reading in binary mode; empty when that fails.
+InputFile open_input_file(const std::string& path);
+
+enum ReadStatus : std::uint8_t {
+    READ_OK = 0,
+    READ_FAILED = 1,     // a read error, as when the path names a directory
+    READ_NO_MEMORY = 2,
+};
+
+// Reads up to count more bytes from file and appends them to bytes. Stores
+// in end_of_file whether the file ended before count bytes were read.
+ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t count,
+                     bool& end_of_file);
+
+enum SaveStatus : std::uint8_t {
+    SAVE_OK = 0,
+    SAVE_CREATE_FAILED = 1,   // no temporary file could be made beside the output
+    SAVE_WRITE_FAILED = 2,    // writing or closing the temporary file failed
+    SAVE_REPLACE_FAILED = 3,  // the temporary file could not be renamed into place
+};
+
+const char* save_status_text(SaveStatus status);
+
+// Writes bytes to path as a whole or not at all: they go to a new temporary
+// file in the same directory, which is renamed over path only once every
+// byte is written and the file is closed. On failure the temporary file is
+// removed and whatever path held before is left as it was. The new file gets
+// the permissions 0666 less the umask.
+SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// True when both paths name one file: the same text, or the same file on
+// disk (a hard link, a symbolic link, or another spelling on a file system
+// that ignores case).
+bool names_same_file(const std::string& a, const std::string& b);

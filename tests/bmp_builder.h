@@ -1,0 +1,35 @@
+// Builds BMP files in memory, so each test states the picture it needs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Rgb {
+    std::uint8_t red = 0, green = 0, blue = 0;
+};
+
+struct BmpSpec {
+    std::int32_t width = 0;
+    std::int32_t height = 0;                // negative: rows stored top row first
+    std::uint16_t bits_per_pixel = 8;
+    std::uint32_t compression = 0;
+    std::uint32_t info_header_size = 40;    // 12 writes the OS/2 1.x header
+    std::uint32_t colour_count = 0;         // the header field; 0 means 2^bits
+    std::vector<Rgb> colours;               // the colour table as written
+    std::size_t gap = 0;                    // bytes between colour table and pixels
+    std::vector<std::uint8_t> pixels;       // one index per pixel, top row first
+    std::vector<std::uint8_t> pixel_data;   // stored as is instead, when not empty
+};
+
+// The colour table entries written are colours; the pixels are packed at
+// bits_per_pixel, most significant bits first, rows padded to 4 bytes and
+// stored bottom row first unless the height is negative. The pixel-data
+// offset points behind the gap.
+std::vector<std::uint8_t> make_bmp(const BmpSpec& spec);
+
+// A table of count distinct colours: entry i is red i, green 255 - i, blue 3i.
+std::vector<Rgb> distinct_colours(std::size_t count);
+
+// The standard layout: 40-byte header, 256 colours, offset 1078.
+BmpSpec standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> pixels);

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cbm/cbm_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A picture whose palette entry i is (i % 64, (i / 4) % 64, 63 - i % 64).
+IndexedImage picture(std::uint16_t width, std::uint16_t height, Bytes pixels)
+{
+    IndexedImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels = std::move(pixels);
+    image.palette.resize(palette_block_size);
+    for (std::size_t i = 0; i < palette_entry_count; ++i) {
+        image.palette[3 * i] = static_cast<std::uint8_t>(i % 64);
+        image.palette[3 * i + 1] = static_cast<std::uint8_t>(i / 4 % 64);
+        image.palette[3 * i + 2] = static_cast<std::uint8_t>(63 - i % 64);
+    }
+    return image;
+}
+
+Bytes encode(const IndexedImage& image, std::uint32_t& encoded_length)
+{
+    CbmImage cbm;
+    EXPECT_EQ(build_cbm(image, cbm, encoded_length), ENCODE_OK);
+    return serialize_cbm(cbm);
+}
+
+TEST(Encoder, WritesTheDocumentedEighteenByteExample)
+{
+    IndexedImage image = picture(4, 1, {7, 7, 7, 200});
+    std::copy_n(Bytes{63, 0, 0}.begin(), 3, &image.palette[3 * 7]);
+    std::copy_n(Bytes{30, 20, 10}.begin(), 3, &image.palette[3 * 200]);
+    std::uint32_t length = 0;
+    EXPECT_EQ(encode(image, length),
+              (Bytes{0x63, 0x04, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00, 0x3F, 0x00, 0x00, 0x1E, 0x14,
+                     0x0A, 0x00, 0x03, 0x01, 0x01}));
+    EXPECT_EQ(length, 4u);
+}
+
+struct RunCase {
+    const char* name;
+    std::uint16_t width, height;
+    Bytes pixels;
+    std::uint32_t encoded_length;
+    Bytes runs;  // expected run data; empty when only the palette is stored
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+
+class Runs : public testing::TestWithParam<RunCase> {};
+
+TEST_P(Runs, AreSplitAt255AndStoredOnlyWhenNoLongerThanThePixels)
+{
+    const RunCase& c = GetParam();
+    CbmImage cbm;
+    std::uint32_t length = 0;
+    ASSERT_EQ(build_cbm(picture(c.width, c.height, c.pixels), cbm, length), ENCODE_OK);
+    EXPECT_EQ(length, c.encoded_length);
+    EXPECT_EQ(Bytes(cbm.data.begin(), cbm.data.end()), c.runs);
+    EXPECT_EQ(cbm.data_length, c.runs.size());
+    const bool stored = !c.runs.empty() || c.width * c.height == 0;
+    EXPECT_EQ(cbm.width, stored ? c.width : 0);
+    EXPECT_EQ(cbm.height, stored ? c.height : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Runs, testing::Values(
+    RunCase{"OneColour20x20", 20, 20, Bytes(400, 9), 4, {0, 255, 0, 145}},
+    RunCase{"Exactly255", 255, 1, Bytes(255, 1), 2, {0, 255}},
+    RunCase{"Exactly256", 256, 1, Bytes(256, 1), 4, {0, 255, 0, 1}},
+    RunCase{"Exactly510", 255, 2, Bytes(510, 4), 4, {0, 255, 0, 255}},
+    RunCase{"RunsCrossRowEnds", 2, 2, {5, 5, 5, 6}, 4, {0, 3, 1, 1}},
+    RunCase{"LengthEqualsPixels", 4, 1, {5, 5, 6, 6}, 4, {0, 2, 1, 2}},
+    RunCase{"LongerThanPixels", 4, 1, {1, 2, 1, 2}, 8, {}},
+    RunCase{"TwoPixelsTwoRuns", 2, 1, {5, 6}, 4, {}},
+    RunCase{"EmptyWidth", 0, 7, {}, 0, {}},
+    RunCase{"EmptyHeight", 5, 0, {}, 0, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Encoder, KeepsOnlyUsedEntriesInAscendingOrderOfTheOldIndex)
+{
+    const IndexedImage image = picture(6, 1, {9, 3, 3, 3, 9, 9});
+    CbmImage cbm;
+    std::uint32_t length = 0;
+    ASSERT_EQ(build_cbm(image, cbm, length), ENCODE_OK);
+    ASSERT_EQ(cbm.colour_count, 2);
+    EXPECT_TRUE(std::equal(cbm.palette.begin(), cbm.palette.begin() + 3, &image.palette[3 * 3]));
+    EXPECT_TRUE(std::equal(cbm.palette.begin() + 3, cbm.palette.begin() + 6, &image.palette[3 * 9]));
+    EXPECT_EQ(cbm.data, (Bytes{1, 1, 0, 3, 1, 2}));
+}
+
+TEST(Encoder, PaletteOnlyFileHoldsHeaderAndPalette)
+{
+    const IndexedImage image = picture(4, 1, {1, 2, 1, 2});
+    std::uint32_t length = 0;
+    const Bytes file = encode(image, length);
+    Bytes expected{0x63, 0, 0, 0, 0, 2, 0, 0};
+    expected.insert(expected.end(), &image.palette[3], &image.palette[9]);
+    EXPECT_EQ(file, expected);
+}
+
+TEST(Encoder, EmptyPictureIsAnEightByteFileKeepingItsSize)
+{
+    std::uint32_t length = 0;
+    EXPECT_EQ(encode(picture(5, 0, {}), length), (Bytes{0x63, 5, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(length, 0u);
+}
+
+TEST(Encoder, LargestPictureWithNoisyPixelsStaysConsistent)
+{
+    // 65,535 pixels over 255 indices: L = 131,070 is over P, and over 16 bits.
+    Bytes pixels(65535);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i % 255);
+    }
+    CbmImage cbm;
+    std::uint32_t length = 0;
+    ASSERT_EQ(build_cbm(picture(65535, 1, pixels), cbm, length), ENCODE_OK);
+    EXPECT_EQ(length, 131070u);
+    EXPECT_EQ(cbm.colour_count, 255);
+    EXPECT_EQ(serialize_cbm(cbm).size(), 8u + 3 * 255);
+}
+
+TEST(Encoder, RefusesAPictureUsingAll256Indices)
+{
+    Bytes pixels(256);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i);
+    }
+    CbmImage cbm;
+    std::uint32_t length = 0;
+    EXPECT_EQ(build_cbm(picture(16, 16, pixels), cbm, length), ENCODE_TOO_MANY_COLOURS);
+    EXPECT_EQ(cbm.colour_count, 0);
+    EXPECT_TRUE(cbm.palette.empty());
+}
+
+TEST(Encoder, RefusesARecordWhoseBlocksDoNotMatchItsSize)
+{
+    CbmImage cbm;
+    std::uint32_t length = 0;
+    EXPECT_EQ(build_cbm(picture(3, 3, Bytes(8)), cbm, length), ENCODE_INVALID_IMAGE);
+    IndexedImage no_palette = picture(1, 1, {0});
+    no_palette.palette.clear();
+    EXPECT_EQ(build_cbm(no_palette, cbm, length), ENCODE_INVALID_IMAGE);
+}
+
+TEST(Encoder, FreeingEmptiesRecordsAndIsSafeOnEmptyOnes)
+{
+    CbmImage cbm;
+    free_cbm_image(cbm);
+    std::uint32_t length = 0;
+    ASSERT_EQ(build_cbm(picture(2, 1, {1, 1}), cbm, length), ENCODE_OK);
+    free_cbm_image(cbm);
+    EXPECT_TRUE(cbm.palette.empty() && cbm.data.empty());
+    EXPECT_EQ(cbm.width + cbm.height + cbm.colour_count + cbm.data_length, 0u);
+}
+
+}  // namespace
