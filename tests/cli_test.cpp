@@ -1,10 +1,244 @@
+// End-to-end tests: the built bmp2cbm run in a scratch directory.
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include <sys/stat.h>
 
-TEST(Cli, NoArgumentEndsWithStatusOne)
+#include "bmp_builder.h"
+#include "process.h"
+#include "scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class Bmp2Cbm : public testing::Test {
+protected:
+    ProcessResult convert(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command{BMP2CBM_PATH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ProcessOptions options;
+        options.working_directory = scratch.path.string();
+        return run_process(command, options);
+    }
+
+    void expect_silent_failure(const ProcessResult& result, int exit_status)
+    {
+        EXPECT_EQ(result.exit_status, exit_status);
+        EXPECT_EQ(result.standard_output, "");
+        EXPECT_EQ(result.standard_error, "");
+    }
+
+    ScratchDir scratch;
+};
+
+// The 4 x 1 picture 7, 7, 7, 200 with entry 7 red and entry 200 brown.
+Bytes two_colour_bmp()
 {
-    const ProcessResult result = run_process({BMP2CBM_PATH});
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.standard_output, "");
+    BmpSpec spec = standard_bmp(4, 1, {7, 7, 7, 200});
+    spec.colours[7] = {252, 0, 0};
+    spec.colours[200] = {120, 80, 40};
+    return make_bmp(spec);
 }
+
+const Bytes two_colour_cbm{0x63, 0x04, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00, 0x3F,
+                           0x00, 0x00, 0x1E, 0x14, 0x0A, 0x00, 0x03, 0x01, 0x01};
+
+TEST_F(Bmp2Cbm, ConvertsAndPrintsTheEncodedLengthWithoutLineEnd)
+{
+    write_bytes(scratch.path / "ART.BMP", two_colour_bmp());
+    const ProcessResult result = convert({"ART.BMP", "ignored second argument"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, "4");
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(read_bytes(scratch.path / "ART.cbm"), two_colour_cbm);
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"ART.BMP", "ART.cbm"}));
+}
+
+TEST_F(Bmp2Cbm, StoresOnlyThePaletteWhenRunsTakeMoreBytesThanPixels)
+{
+    write_bytes(scratch.path / "noise.bmp", make_bmp(standard_bmp(4, 1, {1, 2, 1, 2})));
+    const ProcessResult result = convert({"noise.bmp"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, "8");
+    // Entries 1 and 2 of distinct_colours, reduced to 6 bits.
+    EXPECT_EQ(read_bytes(scratch.path / "noise.cbm"),
+              (Bytes{0x63, 0, 0, 0, 0, 2, 0, 0, 0, 63, 0, 0, 63, 1}));
+}
+
+TEST_F(Bmp2Cbm, EmptyPictureGivesAnEightByteFile)
+{
+    write_bytes(scratch.path / "empty.bmp", make_bmp(standard_bmp(3, 0, {})));
+    const ProcessResult result = convert({"empty.bmp"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, "0");
+    EXPECT_EQ(read_bytes(scratch.path / "empty.cbm"), (Bytes{0x63, 3, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Bmp2Cbm, NoArgumentEndsWithStatusOneAndTouchesNothing)
+{
+    expect_silent_failure(convert({}), 1);
+    EXPECT_TRUE(entries_of(scratch.path).empty());
+}
+
+TEST_F(Bmp2Cbm, ReplacesAnEarlierOutputWithTheUsualPermissions)
+{
+    write_bytes(scratch.path / "ART.BMP", two_colour_bmp());
+    write_bytes(scratch.path / "ART.cbm", Bytes(100, 0xEE));
+    ASSERT_EQ(convert({"ART.BMP"}).exit_status, 0);
+    EXPECT_EQ(read_bytes(scratch.path / "ART.cbm"), two_colour_cbm);
+
+    fs::remove(scratch.path / "ART.cbm");
+    const mode_t umask_now = umask(022);
+    umask(umask_now);
+    ASSERT_EQ(convert({"ART.BMP"}).exit_status, 0);
+    struct stat info {};
+    ASSERT_EQ(stat((scratch.path / "ART.cbm").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~umask_now);
+}
+
+struct NamingCase {
+    const char* input;
+    const char* output;
+};
+
+void PrintTo(const NamingCase& c, std::ostream* out) { *out << c.input; }
+
+class Naming : public Bmp2Cbm, public testing::WithParamInterface<NamingCase> {};
+
+TEST_P(Naming, WritesTheOutputBesideTheInput)
+{
+    const fs::path input = scratch.path / GetParam().input;
+    fs::create_directories(input.parent_path());
+    write_bytes(input, two_colour_bmp());
+    ASSERT_EQ(convert({GetParam().input}).exit_status, 0);
+    EXPECT_EQ(read_bytes(scratch.path / GetParam().output), two_colour_cbm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Naming, testing::Values(
+    NamingCase{"./ART.BMP", "ART.cbm"},
+    NamingCase{"pics.ab/art.bmp", "pics.ab/art.cbm"},
+    NamingCase{"art.b", "art.cbm"},
+    NamingCase{"ART.BMPX", "ART.cbmX"},
+    NamingCase{"noextension", "noextension.cbm"},
+    NamingCase{"sub/.hidden", "sub/.hidden.cbm"}));
+
+// Each failure ends silently with its own status, creates no file and
+// leaves an earlier output as it was.
+struct FailureCase {
+    const char* name;
+    Bytes input;
+    int exit_status;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class Failure : public Bmp2Cbm, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failure, EndsWithItsStatusAndWritesNothing)
+{
+    write_bytes(scratch.path / "in.bmp", GetParam().input);
+    const Bytes earlier{'o', 'l', 'd'};
+    write_bytes(scratch.path / "in.cbm", earlier);
+    expect_silent_failure(convert({"in.bmp"}), GetParam().exit_status);
+    EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), earlier);
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp", "in.cbm"}));
+}
+
+Bytes cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes with_bits(std::uint16_t bits)
+{
+    BmpSpec spec = standard_bmp(2, 2, {});
+    spec.bits_per_pixel = bits;
+    spec.colours.clear();
+    spec.pixel_data = Bytes(16, 0);
+    return make_bmp(spec);
+}
+
+Bytes all_256_colours()
+{
+    Bytes pixels(256);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i);
+    }
+    return make_bmp(standard_bmp(16, 16, pixels));
+}
+
+Bytes index_beyond_short_table()
+{
+    BmpSpec spec = standard_bmp(2, 1, {1, 9});
+    spec.colours.resize(4);
+    spec.colour_count = 4;
+    return make_bmp(spec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, Failure, testing::Values(
+    FailureCase{"NotBmp", {'P', '6', '\n', '1', ' ', '1', '\n'}, 3},
+    FailureCase{"TruncatedInHeader", cut(two_colour_bmp(), 30), 5},
+    FailureCase{"TruncatedInColourTable", cut(two_colour_bmp(), 600), 5},
+    FailureCase{"TruncatedInRows", cut(make_bmp(standard_bmp(4, 2, Bytes(8, 1))), 1078 + 5), 5},
+    FailureCase{"TrueColour", with_bits(24), 6},
+    FailureCase{"TooWide", make_bmp(standard_bmp(70000, 1, {})), 7},
+    FailureCase{"TooManyPixels", make_bmp(standard_bmp(256, 256, {})), 7},
+    FailureCase{"IndexBeyondColourTable", index_beyond_short_table(), 8},
+    FailureCase{"All256ColoursUsed", all_256_colours(), 9}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Bmp2Cbm, MissingInputOrADirectoryCannotBeOpened)
+{
+    expect_silent_failure(convert({"missing.bmp"}), 2);
+    fs::create_directory(scratch.path / "dir.bmp");
+    expect_silent_failure(convert({"dir.bmp"}), 2);
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"dir.bmp"}));
+}
+
+TEST_F(Bmp2Cbm, RefusesAnOutputNameThatIsTheInputItself)
+{
+    const Bytes input = two_colour_bmp();
+    write_bytes(scratch.path / "x.cbm", input);
+    expect_silent_failure(convert({"x.cbm"}), 10);
+    EXPECT_EQ(read_bytes(scratch.path / "x.cbm"), input);
+
+    // The same file under another name, as on a file system that ignores case.
+    write_bytes(scratch.path / "art.bmp", input);
+    fs::create_symlink("art.bmp", scratch.path / "art.cbm");
+    expect_silent_failure(convert({"art.bmp"}), 10);
+    EXPECT_EQ(read_bytes(scratch.path / "art.bmp"), input);
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"art.bmp", "art.cbm", "x.cbm"}));
+}
+
+TEST_F(Bmp2Cbm, AnOutputNameTakenByADirectoryIsAWriteFailure)
+{
+    write_bytes(scratch.path / "ART.BMP", two_colour_bmp());
+    fs::create_directory(scratch.path / "ART.cbm");
+    const ProcessResult result = convert({"ART.BMP"});
+    EXPECT_EQ(result.exit_status, 11);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_TRUE(fs::is_directory(scratch.path / "ART.cbm"));
+    EXPECT_TRUE(fs::is_empty(scratch.path / "ART.cbm"));
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"ART.BMP", "ART.cbm"}));
+}
+
+TEST_F(Bmp2Cbm, ConvertsTheBundledSample)
+{
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "sample.bmp", scratch.path / "sample.bmp");
+    const ProcessResult result = convert({"sample.bmp"});
+    ASSERT_EQ(result.exit_status, 0);
+    const Bytes cbm = read_bytes(scratch.path / "sample.cbm");
+    ASSERT_GE(cbm.size(), 8u);
+    // Seven colours, runs stored: the header gives the size and the length printed.
+    EXPECT_EQ(cbm[1] | cbm[2] << 8, 48);
+    EXPECT_EQ(cbm[3] | cbm[4] << 8, 32);
+    EXPECT_EQ(cbm[5], 7);
+    const std::size_t data_length = cbm[6] | cbm[7] << 8;
+    EXPECT_EQ(result.standard_output, std::to_string(data_length));
+    EXPECT_EQ(cbm.size(), 8 + 3 * 7 + data_length);
+}
+
+}  // namespace
