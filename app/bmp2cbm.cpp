@@ -1,17 +1,17 @@
 // bmp2cbm PICTURE.BMP: converts one palettized BMP picture to a CBM file
 // named after it, prints the length of the encoded pixel data and reports
 // everything else through the exit status alone.
+#include <new>
+
 #include "app/exit_status.h"
 #include "app/output_name.h"
 #include "bmp/bmp_reader.h"
 #include "cbm/cbm_writer.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int convert(const std::string& input)
 {
-    if (argc < 2) {
-        return EXIT_NO_ARGUMENT;
-    }
-    const std::string input = argv[1];
     IndexedImage image;
     CbmImage cbm;
 
@@ -30,4 +30,18 @@ int main(int argc, char** argv)
     const SaveStatus saved = save_cbm(output, cbm);
     free_cbm_image(cbm);
     return saved == SAVE_OK ? EXIT_CONVERTED : EXIT_WRITE_FAILED;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        return EXIT_NO_ARGUMENT;
+    }
+    try {
+        return convert(argv[1]);
+    } catch (const std::bad_alloc&) {
+        return exit_status_for(LOAD_NO_MEMORY);
+    }
 }
