@@ -1,0 +1,45 @@
+// The in-memory conversion of one BMP file (decode_bmp, build_cbm,
+// serialize_cbm), checked against what the reader, the encoder and the CBM
+// format promise. Shared by the damage tests and the fuzz targets: any input
+// at all must end in a documented status, and every CBM file made must be
+// valid and show the picture that was decoded.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bmp/bmp_reader.h"
+#include "cbm/cbm_writer.h"
+#include "cbm_validity.h"
+
+enum ConversionFault : std::uint8_t {
+    CONVERSION_SOUND = 0,
+    FAULT_UNDOCUMENTED_LOAD_STATUS = 1,    // no status decode_bmp documents for bytes in memory
+    FAULT_IMAGE_FILLED_ON_FAILURE = 2,     // a failed decode left something in the record
+    FAULT_IMAGE_BLOCKS_WRONG = 3,          // pixels not width x height, or palette not 256 entries
+    FAULT_IMAGE_TOO_LARGE = 4,             // more than 65,535 pixels loaded
+    FAULT_IMAGE_COMPONENT_ABOVE_63 = 5,
+    FAULT_ENCODE_REFUSED_IMAGE = 6,        // build_cbm rejected a record the reader filled
+    FAULT_CBM_FILLED_ON_FAILURE = 7,       // a failed build left something in the record
+    FAULT_ENCODED_LENGTH_WRONG = 8,        // not two bytes for each run of at most 255 equal pixels
+    FAULT_CBM_INVALID = 9,                 // the bytes break a rule of the format: see cbm_fault
+    FAULT_CBM_SHOWS_ANOTHER_PICTURE = 10,  // header, palette or runs do not give the decoded picture
+};
+
+const char* conversion_fault_text(ConversionFault fault);
+
+struct ConversionCheck {
+    LoadStatus load_status = LOAD_OK;
+    EncodeStatus encode_status = ENCODE_OK;  // set only after LOAD_OK
+    ConversionFault fault = CONVERSION_SOUND;
+    CbmFault cbm_fault = CBM_VALID;
+    IndexedImage image;              // as decoded
+    std::vector<std::uint8_t> cbm;   // the CBM file, when one was built
+};
+
+ConversionCheck check_conversion(std::span<const std::uint8_t> bmp);
+
+// One line naming the statuses and the fault, for failure messages.
+std::string describe(const ConversionCheck& check);

@@ -1,0 +1,187 @@
+#include "sample_bmps.h"
+
+#include <cstdlib>
+
+#include "bmp_builder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+IndexedImage picture_of(const BmpSpec& spec)
+{
+    IndexedImage picture;
+    picture.width = static_cast<std::uint16_t>(std::abs(spec.width));
+    picture.height = static_cast<std::uint16_t>(std::abs(spec.height));
+    picture.pixels = spec.pixels;
+    picture.palette.assign(palette_block_size, 0);
+    for (std::size_t i = 0; i < spec.colours.size() && i < palette_entry_count; ++i) {
+        picture.palette[3 * i] = to_6_bits(spec.colours[i].red);
+        picture.palette[3 * i + 1] = to_6_bits(spec.colours[i].green);
+        picture.palette[3 * i + 2] = to_6_bits(spec.colours[i].blue);
+    }
+    return picture;
+}
+
+std::size_t pixel_offset(const BmpSpec& spec)
+{
+    const std::size_t entry_size = spec.info_header_size == 12 ? 3 : 4;
+    return 14 + spec.info_header_size + entry_size * spec.colours.size() + spec.gap;
+}
+
+// Uncompressed rows: the last row stored ends with its padding, which no
+// pixel needs.
+SampleBmp uncompressed_sample(std::string name, const BmpSpec& spec)
+{
+    const std::size_t width = static_cast<std::size_t>(std::abs(spec.width));
+    const std::size_t height = static_cast<std::size_t>(std::abs(spec.height));
+    const std::size_t stride = (width * spec.bits_per_pixel + 31) / 32 * 4;
+    const std::size_t last_row_bytes = (width * spec.bits_per_pixel + 7) / 8;
+    return {std::move(name), make_bmp(spec), picture_of(spec),
+            pixel_offset(spec) + stride * (height - 1) + last_row_bytes};
+}
+
+// Indices that change every few pixels, so the picture has runs of several
+// lengths and uses colour_count indices.
+Bytes patterned_pixels(std::size_t width, std::size_t height, std::size_t colour_count)
+{
+    Bytes pixels(width * height);
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            pixels[y * width + x] = static_cast<std::uint8_t>((x / 3 + 2 * y) % colour_count);
+        }
+    }
+    return pixels;
+}
+
+// A piece of an RLE row: count pixels alternating first and second (RLE8
+// uses first only), or, when literal is not empty, those indices stored
+// one by one in absolute mode.
+struct RlePiece {
+    std::uint8_t count = 0;
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+    Bytes literal;
+};
+using RleRow = std::vector<RlePiece>;
+
+struct RleStream {
+    Bytes data;
+    Bytes pixels;               // top row first
+    std::size_t pixels_end = 0; // bytes of data up to the last pixel byte
+};
+
+// Writes rows bottom row first, each closed by end-of-line, the last by
+// end-of-bitmap. Absolute runs are padded to an even number of bytes.
+RleStream rle_stream(const std::vector<RleRow>& rows_top_first, unsigned bits)
+{
+    RleStream stream;
+    std::vector<Bytes> row_pixels;
+    for (auto row = rows_top_first.rbegin(); row != rows_top_first.rend(); ++row) {
+        Bytes pixels;
+        for (const RlePiece& piece : *row) {
+            if (piece.literal.empty()) {
+                stream.data.push_back(piece.count);
+                stream.data.push_back(bits == 8 ? piece.first
+                                                : static_cast<std::uint8_t>(piece.first << 4 | piece.second));
+                for (std::size_t i = 0; i < piece.count; ++i) {
+                    pixels.push_back(bits == 8 || i % 2 == 0 ? piece.first : piece.second);
+                }
+                stream.pixels_end = stream.data.size();
+                continue;
+            }
+            stream.data.push_back(0);
+            stream.data.push_back(static_cast<std::uint8_t>(piece.literal.size()));
+            Bytes packed;
+            for (std::size_t i = 0; i < piece.literal.size(); ++i) {
+                if (bits == 8) {
+                    packed.push_back(piece.literal[i]);
+                } else if (i % 2 == 0) {
+                    packed.push_back(static_cast<std::uint8_t>(piece.literal[i] << 4));
+                } else {
+                    packed.back() |= piece.literal[i];
+                }
+            }
+            stream.data.insert(stream.data.end(), packed.begin(), packed.end());
+            stream.pixels_end = stream.data.size();
+            if (packed.size() % 2 != 0) {
+                stream.data.push_back(0);
+            }
+            pixels.insert(pixels.end(), piece.literal.begin(), piece.literal.end());
+        }
+        const bool last = row + 1 == rows_top_first.rend();
+        stream.data.push_back(0);
+        stream.data.push_back(last ? 1 : 0);
+        row_pixels.push_back(std::move(pixels));
+    }
+    for (auto row = row_pixels.rbegin(); row != row_pixels.rend(); ++row) {
+        stream.pixels.insert(stream.pixels.end(), row->begin(), row->end());
+    }
+    return stream;
+}
+
+SampleBmp rle_sample(std::string name, unsigned bits, std::int32_t width, const std::vector<RleRow>& rows)
+{
+    const RleStream stream = rle_stream(rows, bits);
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = static_cast<std::int32_t>(rows.size());
+    spec.bits_per_pixel = static_cast<std::uint16_t>(bits);
+    spec.compression = bits == 8 ? 1 : 2;
+    spec.colours = distinct_colours(16);
+    spec.colour_count = 16;
+    spec.pixel_data = stream.data;
+    spec.pixels = stream.pixels;
+    return {std::move(name), make_bmp(spec), picture_of(spec), pixel_offset(spec) + stream.pixels_end};
+}
+
+}  // namespace
+
+std::vector<SampleBmp> standard_layout_samples()
+{
+    // 7 wide: every row carries one byte of padding. 40 x 10 of mostly one
+    // index gives runs of 255 that carry on across rows.
+    Bytes long_runs(400, 9);
+    long_runs[0] = 3;
+    long_runs[399] = 200;
+    return {
+        uncompressed_sample("Padded7x5", standard_bmp(7, 5, patterned_pixels(7, 5, 6))),
+        uncompressed_sample("LongRuns40x10", standard_bmp(40, 10, long_runs)),
+    };
+}
+
+std::vector<SampleBmp> other_layout_samples()
+{
+    BmpSpec short_table = standard_bmp(6, 3, patterned_pixels(6, 3, 12));
+    short_table.colours = distinct_colours(12);
+    short_table.colour_count = 12;
+
+    BmpSpec top_down = standard_bmp(5, -4, patterned_pixels(5, 4, 5));
+
+    BmpSpec four_bit = standard_bmp(5, 3, patterned_pixels(5, 3, 16));
+    four_bit.bits_per_pixel = 4;
+    four_bit.colours = distinct_colours(16);
+
+    BmpSpec os2 = standard_bmp(6, 3, patterned_pixels(6, 3, 7));
+    os2.info_header_size = 12;
+
+    const std::vector<RleRow> rle8_rows{
+        {{4, 1, 0, {}}, {0, 0, 0, {2, 3, 4}}, {3, 5, 0, {}}},  // odd absolute run: padded
+        {{10, 6, 0, {}}},
+        {{0, 0, 0, {7, 8, 9, 10}}, {6, 7, 0, {}}},
+    };
+    const std::vector<RleRow> rle4_rows{
+        {{5, 1, 2, {}}, {0, 0, 0, {3, 4, 5, 6}}},              // absolute: 2 bytes, no padding
+        {{9, 7, 7, {}}},
+        {{0, 0, 0, {8, 9, 10}}, {6, 11, 12, {}}},              // absolute: 2 bytes for 3 pixels
+        {{0, 0, 0, {1, 2, 3, 4, 5, 6}}, {3, 13, 14, {}}},      // absolute: 3 bytes, padded
+    };
+    return {
+        uncompressed_sample("ShortColourTable", short_table),
+        uncompressed_sample("TopDown", top_down),
+        uncompressed_sample("FourBitsOddWidth", four_bit),
+        uncompressed_sample("Os2Header", os2),
+        rle_sample("Rle8", 8, 10, rle8_rows),
+        rle_sample("Rle4", 4, 9, rle4_rows),
+    };
+}
