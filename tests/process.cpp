@@ -1,33 +1,66 @@
 #include "process.h"
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-std::string read_all(int descriptor)
+// The runner writes its report to this descriptor.
+constexpr int measurement_descriptor = 3;
+
+// Reads the open descriptors among out, err and report until each ends, all
+// at once, so that a child filling one pipe never waits for the other.
+void read_until_closed(RunningProcess& process, ProcessResult& result, std::string& report)
 {
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(descriptor, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(got));
+    struct Source {
+        int& descriptor;
+        std::string& text;
+    };
+    Source sources[] = {{process.output, result.standard_output},
+                        {process.error, result.standard_error},
+                        {process.measurement, report}};
+    for (;;) {
+        pollfd waiting[3];
+        Source* polled[3];
+        nfds_t count = 0;
+        for (Source& source : sources) {
+            if (source.descriptor >= 0) {
+                waiting[count] = {source.descriptor, POLLIN, 0};
+                polled[count++] = &source;
+            }
+        }
+        if (count == 0 || poll(waiting, count, -1) < 0) {
+            return;
+        }
+        for (nfds_t i = 0; i < count; ++i) {
+            if (waiting[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = read(waiting[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                polled[i]->text.append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(polled[i]->descriptor);
+                polled[i]->descriptor = -1;
+            }
+        }
     }
-    close(descriptor);
-    return text;
 }
 
 [[noreturn]] void become_child(const std::vector<std::string>& arguments, const ProcessOptions& options,
-                               int out_pipe[2], int err_pipe[2])
+                               int out_pipe[2], int err_pipe[2], int measure_pipe[2])
 {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
+    if (!options.peak_rss_runner.empty()) {
+        dup2(measure_pipe[1], measurement_descriptor);
+    }
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
         _exit(126);
     }
@@ -37,7 +70,16 @@ std::string read_all(int descriptor)
                            static_cast<rlim_t>(*options.file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.start_gate >= 0) {
+        char go = 0;
+        if (read(options.start_gate, &go, 1) != 1) {
+            _exit(125);
+        }
+    }
     std::vector<char*> argv;
+    if (!options.peak_rss_runner.empty()) {
+        argv.push_back(const_cast<char*>(options.peak_rss_runner.c_str()));
+    }
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -46,27 +88,74 @@ std::string read_all(int descriptor)
     _exit(127);
 }
 
+void close_both(int pipe_ends[2])
+{
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+}
+
 }  // namespace
 
-ProcessResult run_process(const std::vector<std::string>& arguments, const ProcessOptions& options)
+RunningProcess start_process(const std::vector<std::string>& arguments, const ProcessOptions& options)
 {
+    RunningProcess process;
     int out_pipe[2];
     int err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
-        return {};
+    int measure_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+        return process;
     }
-    const pid_t child = fork();
-    if (child == 0) {
-        become_child(arguments, options, out_pipe, err_pipe);
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        close_both(out_pipe);
+        return process;
+    }
+    if (pipe2(measure_pipe, O_CLOEXEC) != 0) {
+        close_both(out_pipe);
+        close_both(err_pipe);
+        return process;
+    }
+    process.started = std::chrono::steady_clock::now();
+    process.pid = fork();
+    if (process.pid == 0) {
+        become_child(arguments, options, out_pipe, err_pipe, measure_pipe);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    close(measure_pipe[1]);
+    if (process.pid < 0) {
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        close(measure_pipe[0]);
+        return process;
+    }
+    process.output = out_pipe[0];
+    process.error = err_pipe[0];
+    process.measurement = measure_pipe[0];
+    return process;
+}
+
+ProcessResult finish_process(RunningProcess& process)
+{
     ProcessResult result;
-    result.standard_output = read_all(out_pipe[0]);
-    result.standard_error = read_all(err_pipe[0]);
+    std::string report;
+    read_until_closed(process, result, report);
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    rusage usage{};
+    if (process.pid > 0 && wait4(process.pid, &status, 0, &usage) == process.pid && WIFEXITED(status)) {
         result.exit_status = WEXITSTATUS(status);
     }
+    result.wall_time = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - process.started);
+    long peak_rss_kib = -1;
+    if (!report.empty() && std::sscanf(report.c_str(), "%ld", &peak_rss_kib) == 1) {
+        result.peak_rss_kib = peak_rss_kib;
+    }
+    process.pid = -1;
     return result;
+}
+
+ProcessResult run_process(const std::vector<std::string>& arguments, const ProcessOptions& options)
+{
+    RunningProcess process = start_process(arguments, options);
+    return finish_process(process);
 }

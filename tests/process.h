@@ -1,19 +1,45 @@
 // Runs a built program as a child process and collects what it did.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ProcessResult {
     int exit_status = -1;  // -1 when the child did not exit normally
     std::string standard_output;
     std::string standard_error;
+    long peak_rss_kib = -1;                // -1 unless measured (ProcessOptions::peak_rss_runner)
+    std::chrono::microseconds wall_time{}; // from the start to the end of the child
 };
 
 struct ProcessOptions {
     std::string working_directory;             // empty: the test's own
     std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes; SIGXFSZ is ignored
+    // When not negative, the child waits until it reads one byte from this
+    // descriptor before it runs the program, so that many can start at once.
+    int start_gate = -1;
+    // A child forked from the test process counts the pages it shares with
+    // it in its peak resident set, even after exec. When this names the
+    // peak_rss_runner program, the program runs as a child of that small
+    // runner instead, which reports its true peak.
+    std::string peak_rss_runner;
 };
+
+// A child that was started and not yet waited for.
+struct RunningProcess {
+    pid_t pid = -1;
+    int output = -1;       // read ends of the child's standard output,
+    int error = -1;        // standard error
+    int measurement = -1;  // and of the runner's report
+    std::chrono::steady_clock::time_point started;
+};
+
+RunningProcess start_process(const std::vector<std::string>& arguments, const ProcessOptions& options = {});
+
+// Collects the child's output until it closes it, then waits for its end.
+ProcessResult finish_process(RunningProcess& process);
 
 ProcessResult run_process(const std::vector<std::string>& arguments, const ProcessOptions& options = {});

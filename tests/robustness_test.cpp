@@ -1,0 +1,287 @@
+// What bmp2cbm costs on hostile input, and what it leaves behind when the
+// disk fails it or many runs share one directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
+
+#include "bmp/bmp_reader.h"
+#include "bmp_builder.h"
+#include "cbm/cbm_writer.h"
+#include "process.h"
+#include "scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using std::chrono::microseconds;
+
+// Sanitizers add their own memory and time to every run, so the absolute
+// limits below hold only for a plain build; the limits relative to a small
+// run hold for both.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+constexpr long peak_rss_limit_kib = 16 * 1024;
+constexpr microseconds wall_time_limit{20'000};
+// A run on a huge file may cost this much more than the same run on a small one.
+constexpr long extra_rss_allowed_kib = 1024;
+constexpr microseconds extra_time_allowed{5'000};
+constexpr std::uintmax_t gibibyte = std::uintmax_t{1} << 30;
+
+// What bmp2cbm must write and print for bmp, made in memory.
+struct Conversion {
+    Bytes cbm;
+    std::string printed;
+};
+
+Conversion expected_conversion(const Bytes& bmp)
+{
+    IndexedImage image;
+    CbmImage cbm;
+    std::uint32_t encoded_length = 0;
+    EXPECT_EQ(decode_bmp(bmp, image), LOAD_OK);
+    EXPECT_EQ(build_cbm(image, cbm, encoded_length), ENCODE_OK);
+    return {serialize_cbm(cbm), std::to_string(encoded_length)};
+}
+
+// width x height indices in runs of run_length, changing through colours.
+Bytes striped_pixels(std::size_t width, std::size_t height, std::size_t run_length, std::size_t colours,
+                     std::size_t shift = 0)
+{
+    Bytes pixels(width * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>((i / run_length + shift) % colours);
+    }
+    return pixels;
+}
+
+// The cheapest run of a few, which is the one least disturbed by whatever
+// else the machine does.
+struct Cost {
+    long peak_rss_kib = 0;
+    microseconds wall_time{};
+};
+
+class Robustness : public testing::Test {
+protected:
+    ProcessResult convert(const std::string& input, ProcessOptions options = {})
+    {
+        options.working_directory = scratch.path.string();
+        options.peak_rss_runner = PEAK_RSS_RUNNER_PATH;
+        return run_process({BMP2CBM_PATH, input}, options);
+    }
+
+    Cost cost_of(const std::string& input, int expected_exit_status)
+    {
+        static constexpr int runs = 5;
+        Cost cheapest{std::numeric_limits<long>::max(), microseconds::max()};
+        for (int run = 0; run < runs; ++run) {
+            const ProcessResult result = convert(input);
+            EXPECT_EQ(result.exit_status, expected_exit_status) << input;
+            EXPECT_GT(result.peak_rss_kib, 0) << "the runner reported no peak";
+            cheapest.peak_rss_kib = std::min(cheapest.peak_rss_kib, result.peak_rss_kib);
+            cheapest.wall_time = std::min(cheapest.wall_time, result.wall_time);
+        }
+        return cheapest;
+    }
+
+    // The cost of converting a small standard file, for comparison.
+    Cost small_run_cost()
+    {
+        write_bytes(scratch.path / "small.bmp", make_bmp(standard_bmp(16, 16, striped_pixels(16, 16, 5, 7))));
+        return cost_of("small.bmp", 0);
+    }
+
+    void expect_cost_bounded(const Cost& cost, const Cost& small, const char* what)
+    {
+        std::cout << what << ": peak RSS " << cost.peak_rss_kib << " KiB, " << cost.wall_time.count()
+                  << " us; a small file: " << small.peak_rss_kib << " KiB, " << small.wall_time.count()
+                  << " us\n";
+        EXPECT_LE(cost.peak_rss_kib, small.peak_rss_kib + extra_rss_allowed_kib) << what;
+        EXPECT_LE(cost.wall_time, small.wall_time + extra_time_allowed) << what;
+        if (!sanitized) {
+            EXPECT_LT(cost.peak_rss_kib, peak_rss_limit_kib) << what;
+            EXPECT_LT(cost.wall_time, wall_time_limit) << what;
+        }
+    }
+
+    ScratchDir scratch;
+};
+
+TEST_F(Robustness, SparseGibibyteFileWithASmallPictureConvertsCheaply)
+{
+    const Bytes small = make_bmp(standard_bmp(32, 20, striped_pixels(32, 20, 6, 9)));
+    write_bytes(scratch.path / "sparse.bmp", small);
+    fs::resize_file(scratch.path / "sparse.bmp", gibibyte);
+    const Cost small_cost = small_run_cost();
+
+    const Cost cost = cost_of("sparse.bmp", 0);
+    expect_cost_bounded(cost, small_cost, "1 GiB sparse file, 32 x 20 picture");
+    EXPECT_EQ(read_bytes(scratch.path / "sparse.cbm"), expected_conversion(small).cbm);
+}
+
+// Headers that claim pictures far beyond the 16-bit data model, in files of
+// 1 GiB so that reading on regardless would show. Each is refused before
+// anything of that size is allocated or read.
+struct HugeClaim {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    std::uint32_t colour_count;
+    std::vector<int> exit_statuses;  // any of these
+};
+
+void PrintTo(const HugeClaim& c, std::ostream* out) { *out << c.name; }
+
+class HugeClaims : public Robustness, public testing::WithParamInterface<HugeClaim> {};
+
+TEST_P(HugeClaims, AreRefusedWithoutAllocating)
+{
+    BmpSpec spec = standard_bmp(GetParam().width, GetParam().height, {});
+    spec.colour_count = GetParam().colour_count;
+    spec.pixel_data = Bytes(64, 1);  // rows are not packed for the claimed size
+    write_bytes(scratch.path / "huge.bmp", make_bmp(spec));
+    fs::resize_file(scratch.path / "huge.bmp", gibibyte);
+    const Cost small_cost = small_run_cost();
+
+    const ProcessResult result = convert("huge.bmp");
+    const std::vector<int>& allowed = GetParam().exit_statuses;
+    EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), result.exit_status) != allowed.end())
+        << "exit status " << result.exit_status;
+    EXPECT_EQ(result.standard_output, "");
+    expect_cost_bounded(cost_of("huge.bmp", result.exit_status), small_cost, GetParam().name);
+    EXPECT_FALSE(fs::exists(scratch.path / "huge.cbm"));
+}
+
+constexpr int too_large = 1 + LOAD_TOO_LARGE;
+constexpr int corrupt = 1 + LOAD_CORRUPT;
+
+INSTANTIATE_TEST_SUITE_P(SixteenBitFields, HugeClaims, testing::Values(
+    HugeClaim{"Pixels3600Million", 60000, 60000, 0, {too_large}},
+    HugeClaim{"PixelsAll16BitsSet", 65535, 65535, 0, {too_large}}),
+    [](const auto& info) { return info.param.name; });
+
+// The standard-layout reader looks at the low 16 bits of width and height
+// only, and not at the colour count: these wait for the full decoder.
+INSTANTIATE_TEST_SUITE_P(NeedsFullDecoder, HugeClaims, testing::Values(
+    HugeClaim{"WidthTwoBillion", 0x7FFFFFFF, 1, 0, {too_large}},
+    HugeClaim{"TopDownTwoBillionRows", 1, INT32_MIN, 0, {too_large, corrupt}},
+    HugeClaim{"ColoursFourBillion", 16, 16, 0xFFFFFFFF, {too_large, corrupt}}),
+    [](const auto& info) { return info.param.name; });
+
+// A disk that fills up: the file-size limit stops writing at that many
+// bytes. The run fails without a trace and an earlier output stays as it
+// was; at exactly the output's size it succeeds, which shows that the limit
+// is what fails the others.
+struct DiskLimit {
+    const char* name;
+    long bytes;
+    bool from_output_size;  // the limit is the output's size plus bytes
+};
+
+void PrintTo(const DiskLimit& c, std::ostream* out) { *out << c.name; }
+
+class FullDisk : public Robustness, public testing::WithParamInterface<DiskLimit> {};
+
+TEST_P(FullDisk, LeavesNoPartialOutputAndKeepsAnEarlierOne)
+{
+    // 255 x 255 in runs of 3: 43 kB of runs, more than stdio buffers at once.
+    const Bytes input = make_bmp(standard_bmp(255, 255, striped_pixels(255, 255, 3, 11)));
+    const Bytes output = expected_conversion(input).cbm;
+    write_bytes(scratch.path / "in.bmp", input);
+    ProcessOptions options;
+    const long limit = GetParam().bytes + (GetParam().from_output_size ? static_cast<long>(output.size()) : 0);
+    options.file_size_limit = limit;
+
+    if (limit >= static_cast<long>(output.size())) {
+        EXPECT_EQ(convert("in.bmp", options).exit_status, 0);
+        EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), output);
+        return;
+    }
+    ProcessResult result = convert("in.bmp", options);
+    EXPECT_EQ(result.exit_status, 11) << "limit " << limit;
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp"}));
+
+    const Bytes earlier(50'000, 0xE5);
+    write_bytes(scratch.path / "in.cbm", earlier);
+    result = convert("in.bmp", options);
+    EXPECT_EQ(result.exit_status, 11) << "limit " << limit;
+    EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), earlier);
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp", "in.cbm"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FullDisk, testing::Values(
+    DiskLimit{"NoByte", 0, false},
+    DiskLimit{"OneByte", 1, false},
+    DiskLimit{"HeaderOnly", 8, false},
+    DiskLimit{"OneStdioBuffer", 4096, false},
+    DiskLimit{"AllButTheLastByte", -1, true},
+    DiskLimit{"ExactlyTheOutputSize", 0, true}),
+    [](const auto& info) { return info.param.name; });
+
+// 64 runs started at the same moment in one directory: 48 on inputs of their
+// own and 16 on one shared input, all writing the same output. Each ends
+// well, each output is whole and right, and no temporary file is left.
+TEST_F(Robustness, SixtyFourConversionsAtOnceInOneDirectory)
+{
+    static constexpr int own_inputs = 48;
+    static constexpr int shared_runs = 16;
+    std::vector<std::string> inputs;
+    std::vector<Conversion> outputs;
+    std::vector<std::string> expected_entries;
+    for (int i = 0; i <= own_inputs; ++i) {
+        const std::string stem = i < own_inputs ? "in" + std::to_string(i) : "shared";
+        const std::size_t run_length = 2 + static_cast<std::size_t>(i % 9);
+        const Bytes bmp = make_bmp(standard_bmp(255, 255, striped_pixels(255, 255, run_length, 3 + i % 17, i)));
+        write_bytes(scratch.path / (stem + ".bmp"), bmp);
+        outputs.push_back(expected_conversion(bmp));
+        expected_entries.push_back(stem + ".bmp");
+        expected_entries.push_back(stem + ".cbm");
+        for (int run = 0; run < (i < own_inputs ? 1 : shared_runs); ++run) {
+            inputs.push_back(stem + ".bmp");
+        }
+    }
+    std::sort(expected_entries.begin(), expected_entries.end());
+
+    int gate[2];
+    ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
+    ProcessOptions options;
+    options.working_directory = scratch.path.string();
+    options.start_gate = gate[0];
+    std::vector<RunningProcess> running;
+    for (const std::string& input : inputs) {
+        running.push_back(start_process({BMP2CBM_PATH, input}, options));
+    }
+    close(gate[0]);
+    const std::string go(running.size(), 'g');
+    EXPECT_EQ(write(gate[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
+    close(gate[1]);
+
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        const ProcessResult result = finish_process(running[i]);
+        const std::size_t output = std::min<std::size_t>(i, own_inputs);
+        EXPECT_EQ(result.exit_status, 0) << inputs[i];
+        EXPECT_EQ(result.standard_output, outputs[output].printed) << inputs[i];
+    }
+    for (int i = 0; i <= own_inputs; ++i) {
+        const std::string stem = i < own_inputs ? "in" + std::to_string(i) : "shared";
+        EXPECT_EQ(read_bytes(scratch.path / (stem + ".cbm")), outputs[static_cast<std::size_t>(i)].cbm) << stem;
+    }
+    EXPECT_EQ(entries_of(scratch.path), expected_entries);
+}
+
+}  // namespace
