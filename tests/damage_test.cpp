@@ -4,6 +4,10 @@
 // the decoded picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -133,5 +137,30 @@ INSTANTIATE_TEST_SUITE_P(StandardLayout, Damage, testing::ValuesIn(standard_layo
 // These layouts wait for the full decoder; the standard-layout reader refuses
 // them or reads them as something else.
 INSTANTIATE_TEST_SUITE_P(NeedsFullDecoder, Damage, testing::ValuesIn(other_layout_samples()), sample_name);
+
+// Every BMP fixture of the project, among them the files the fuzzer found
+// faults with, goes through the same checks.
+TEST(Fixtures, EveryBmpFileConvertsSoundly)
+{
+    namespace fs = std::filesystem;
+    if (!fs::is_directory(TEST_DATA_DIR)) {
+        GTEST_SKIP() << "no fixtures in tests/data yet";
+    }
+    int checked = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TEST_DATA_DIR)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!entry.is_regular_file() || extension != ".bmp") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const ConversionCheck check = check_conversion(bytes);
+        EXPECT_EQ(check.fault, CONVERSION_SOUND) << entry.path() << ": " << describe(check);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no BMP files in tests/data";
+}
 
 }  // namespace

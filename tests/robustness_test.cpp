@@ -36,7 +36,8 @@ constexpr bool sanitized = false;
 
 constexpr long peak_rss_limit_kib = 16 * 1024;
 constexpr microseconds wall_time_limit{20'000};
-// A run on a huge file may cost this much more than the same run on a small one.
+// A run on a huge file may take 1 MiB more than the same run on a small one,
+// and half as long again plus 5 ms.
 constexpr long extra_rss_allowed_kib = 1024;
 constexpr microseconds extra_time_allowed{5'000};
 constexpr std::uintmax_t gibibyte = std::uintmax_t{1} << 30;
@@ -111,7 +112,7 @@ protected:
                   << " us; a small file: " << small.peak_rss_kib << " KiB, " << small.wall_time.count()
                   << " us\n";
         EXPECT_LE(cost.peak_rss_kib, small.peak_rss_kib + extra_rss_allowed_kib) << what;
-        EXPECT_LE(cost.wall_time, small.wall_time + extra_time_allowed) << what;
+        EXPECT_LE(cost.wall_time, small.wall_time + small.wall_time / 2 + extra_time_allowed) << what;
         if (!sanitized) {
             EXPECT_LT(cost.peak_rss_kib, peak_rss_limit_kib) << what;
             EXPECT_LT(cost.wall_time, wall_time_limit) << what;

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# fuzz/run.sh [--total] SECONDS
+#
+# Builds the fuzz targets in build-fuzz/ (CMake preset fuzz) and runs each
+# one for SECONDS, or all of them in SECONDS together with --total. The
+# seeds are gathered afresh on every run, so new fixtures join by
+# themselves: every *.KIND file under tests/data/ and fuzz/seeds/, and the
+# sample files the seed maker writes. Each target's corpus grows in
+# fuzz/corpus-work/corpus/TARGET/ from one run to the next.
+#
+# Ends with status 1 when any target found something: a crash, a sanitizer
+# report, a failed output check, a hang, an allocation above 64 MiB. The
+# input is kept in fuzz/corpus-work/crashes/TARGET/; replay it with
+# build-fuzz/fuzz/TARGET FILE.
+#
+# FUZZ_BUILD_JOBS: build jobs (4). FUZZ_WORKERS: fuzzing processes for each
+# target (1). FUZZ_OPTIONS: more libFuzzer options.
+set -euo pipefail
+
+total=false
+if [ "${1:-}" = "--total" ]; then
+  total=true
+  shift
+fi
+seconds=${1:?usage: fuzz/run.sh [--total] SECONDS}
+cd "$(dirname "$0")/.."
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-4}" >/dev/null
+
+build=build-fuzz/fuzz
+work=fuzz/corpus-work
+mapfile -t targets < "$build/fuzz_targets.txt"
+per_target=$seconds
+if $total; then
+  per_target=$(( seconds / ${#targets[@]} ))
+  [ "$per_target" -ge 1 ] || per_target=1
+fi
+
+rm -rf "$work/generated"
+"$build/fuzz_seed_maker" "$work/generated"
+seed_roots=()
+for root in tests/data fuzz/seeds "$work/generated"; do
+  [ -d "$root" ] && seed_roots+=("$root")
+done
+
+# Copies every *.KIND file under the seed roots into directory, named by its
+# content so that files of the same name do not clash.
+gather_seeds() {
+  local kind=$1 directory=$2 file
+  rm -rf "$directory"
+  mkdir -p "$directory"
+  while IFS= read -r -d '' file; do
+    cp "$file" "$directory/$(sha1sum < "$file" | cut -c1-40)"
+  done < <(find "${seed_roots[@]}" -type f -iname "*.$kind" -print0)
+}
+
+failed=0
+for line in "${targets[@]}"; do
+  read -r name kind program <<<"$line"
+  corpus=$work/corpus/$name
+  crashes=$work/crashes/$name
+  seeds=$work/seeds/$name
+  log=$work/$name.log
+  mkdir -p "$corpus" "$crashes"
+  gather_seeds "$kind" "$seeds"
+  options=(-max_total_time="$per_target" -max_len=70000 -timeout=5 -malloc_limit_mb=64 -print_final_stats=1
+           -artifact_prefix="$crashes/")
+  [ -f "fuzz/$kind.dict" ] && options+=(-dict="fuzz/$kind.dict")
+  [ "${FUZZ_WORKERS:-1}" -gt 1 ] && options+=(-fork="$FUZZ_WORKERS")
+  # shellcheck disable=SC2206 # FUZZ_OPTIONS is a list of options
+  options+=(${FUZZ_OPTIONS:-})
+
+  marker=$(mktemp)
+  status=0
+  "$program" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+  new_files=$(find "$crashes" -type f -newer "$marker")
+  rm -f "$marker"
+  findings=$(grep -c . <<<"$new_files" || true)
+
+  executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
+  progress=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
+  edges=$(grep -o 'cov: [0-9]*' <<<"$progress" | grep -o '[0-9]*$' || true)
+  features=$(grep -o 'ft: [0-9]*' <<<"$progress" | grep -o '[0-9]*$' || true)
+  inputs=$(grep -o 'corp: [0-9]*' <<<"$progress" | grep -o '[0-9]*$' || true)
+  echo "$name: ${executions:-?} executions in ${per_target} s, ${edges:-?} edges, ${features:-?} features," \
+       "corpus ${inputs:-?} inputs, $(ls "$seeds" | wc -l) seeds, $findings findings (log: $log)"
+  if [ "$status" -ne 0 ] || [ "$findings" -gt 0 ]; then
+    failed=1
+    echo "$name: FINDING (exit status $status); kept in $crashes/:"
+    sed 's/^/  /' <<<"$new_files"
+    grep -E -A 30 'ERROR|runtime error|conversion fault|deadly signal|timeout|out-of-memory|malloc\(' "$log" | head -n 60
+  fi
+done
+exit "$failed"
