@@ -78,11 +78,15 @@ for line in "${targets[@]}"; do
   rm -f "$marker"
   findings=$(grep -c . <<<"$new_files" || true)
 
+  # Executions from the final statistics, or from the last progress line
+  # with several workers; edges and features from one pass over the corpus,
+  # which counts them the same way however the fuzzing ran.
   executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
-  progress=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
-  edges=$(grep -o 'cov: [0-9]*' <<<"$progress" | grep -o '[0-9]*$' || true)
-  features=$(grep -o 'ft: [0-9]*' <<<"$progress" | grep -o '[0-9]*$' || true)
-  inputs=$(grep -o 'corp: [0-9]*' <<<"$progress" | grep -o '[0-9]*$' || true)
+  [ -n "$executions" ] || executions=$(grep -o -E '^#[0-9]+' "$log" | tail -n 1 | tr -d '#' || true)
+  coverage=$("$program" -runs=0 "$corpus" "$seeds" 2>&1 | grep -E 'INITED' | tail -n 1 || true)
+  edges=$(grep -o 'cov: [0-9]*' <<<"$coverage" | grep -o '[0-9]*$' || true)
+  features=$(grep -o 'ft: [0-9]*' <<<"$coverage" | grep -o '[0-9]*$' || true)
+  inputs=$(find "$corpus" -type f | wc -l)
   echo "$name: ${executions:-?} executions in ${per_target} s, ${edges:-?} edges, ${features:-?} features," \
        "corpus ${inputs:-?} inputs, $(ls "$seeds" | wc -l) seeds, $findings findings (log: $log)"
   if [ "$status" -ne 0 ] || [ "$findings" -gt 0 ]; then

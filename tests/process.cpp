@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -34,7 +35,17 @@ void read_until_closed(RunningProcess& process, ProcessResult& result, std::stri
                 polled[count++] = &source;
             }
         }
-        if (count == 0 || poll(waiting, count, -1) < 0) {
+        if (count == 0) {
+            return;
+        }
+        if (poll(waiting, count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            for (nfds_t i = 0; i < count; ++i) {
+                close(polled[i]->descriptor);
+                polled[i]->descriptor = -1;
+            }
             return;
         }
         for (nfds_t i = 0; i < count; ++i) {

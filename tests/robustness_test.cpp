@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <iostream>
+#include <limits>
 #include <unistd.h>
 
 #include "bmp/bmp_reader.h"
@@ -35,7 +36,7 @@ constexpr bool sanitized = false;
 #endif
 
 constexpr long peak_rss_limit_kib = 16 * 1024;
-constexpr microseconds wall_time_limit{20'000};
+constexpr microseconds wall_time_limit{10'000};
 // A run on a huge file may take 1 MiB more than the same run on a small one,
 // and half as long again plus 5 ms.
 constexpr long extra_rss_allowed_kib = 1024;
@@ -69,8 +70,6 @@ Bytes striped_pixels(std::size_t width, std::size_t height, std::size_t run_leng
     return pixels;
 }
 
-// The cheapest run of a few, which is the one least disturbed by whatever
-// else the machine does.
 struct Cost {
     long peak_rss_kib = 0;
     microseconds wall_time{};
@@ -85,6 +84,8 @@ protected:
         return run_process({BMP2CBM_PATH, input}, options);
     }
 
+    // The least of a few runs, which is the one least disturbed by whatever
+    // else the machine does.
     Cost cost_of(const std::string& input, int expected_exit_status)
     {
         static constexpr int runs = 5;
