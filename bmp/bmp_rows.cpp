@@ -25,12 +25,12 @@ std::uint8_t unpack_row(ByteSpan source, std::uint8_t* row, std::size_t width, u
                         std::uint8_t offset)
 {
     const std::uint8_t* in = source.data();
-    const unsigned per_byte = 8 / bits;
     const unsigned mask = (1u << bits) - 1;
     std::uint8_t largest = 0;
     for (std::size_t x = 0; x < width; ++x) {
-        const unsigned shift = 8 - bits * static_cast<unsigned>(x % per_byte + 1);
-        const auto index = static_cast<std::uint8_t>(in[x / per_byte] >> shift & mask);
+        const std::size_t bit = x * bits;
+        const unsigned shift = 8 - bits - static_cast<unsigned>(bit % 8);
+        const auto index = static_cast<std::uint8_t>(in[bit / 8] >> shift & mask);
         largest = std::max(largest, index);
         row[x] = static_cast<std::uint8_t>(index + offset);
     }
