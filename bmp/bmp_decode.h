@@ -96,7 +96,9 @@ struct PictureLayout {
 // Reads the file header and the info header up to the fields it uses.
 LoadStatus read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers);
 
-// Checks the headers and works out the layout of a picture this decoder reads.
+// Checks the headers and works out the layout of a picture this decoder
+// reads. Relies on read_bmp_headers having checked that the pixel data
+// starts behind the info header.
 LoadStatus plan_picture(const BmpHeaders& headers, PictureLayout& layout);
 
 // Reads the used colour-table entries into palette (palette_block_size
@@ -109,7 +111,7 @@ LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
 LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layout,
                                   std::vector<std::uint8_t>& pixels, std::uint8_t index_offset);
 
-// Reads an RLE8 or RLE4 stream into pixels, which must hold index 0 on entry;
-// adding index_offset to every pixel.
+// Reads an RLE8 or RLE4 stream into pixels, which hold index 0 on entry and
+// keep it where the stream sets none; then adds index_offset to every pixel.
 LoadStatus read_rle_pixels(ByteCursor& cursor, const PictureLayout& layout,
                            std::vector<std::uint8_t>& pixels, std::uint8_t index_offset);
