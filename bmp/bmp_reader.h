@@ -61,8 +61,9 @@ const char* load_status_text(LoadStatus status);
 LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
                       std::uint8_t index_offset = 0);
 
-// Reads the BMP file at path and decodes it; reads no more of the file than
-// the picture needs.
+// Reads the BMP file at path and decodes it. The file is read in doubling
+// steps from 64 KiB only while the decoder lacks bytes, so a small picture at
+// the start of a huge file is never read whole.
 LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t index_offset = 0);
 
 // Empties image; safe on a record that was never filled.
