@@ -231,18 +231,20 @@ TEST(Encoder, CountsNeighbouringLongStretchesApart)
     expect_literal_runs(pixels_of({{5, 1}, {6, 65534}}));
 }
 
-// Pictures of random stretches, from single pixels to several runs long,
-// run long enough or short enough to be stored or not.
+// Pictures of random stretches of five indices, in three kinds: single
+// pixels (runs too long to store); stretches of up to 700 (runs stored, long
+// ones split); single pixels with now and then a long stretch (either).
 TEST(Encoder, MatchesTheLiteralRunRuleOnRandomStretches)
 {
     std::mt19937 random(12345);
     for (int picture_number = 0; picture_number < 300; ++picture_number) {
-        const std::size_t longest = picture_number % 3 == 0 ? 4 : 700;
+        const int kind = picture_number % 3;
         std::vector<Stretch> stretches;
         std::size_t total = 0;
         while (total < 5000) {
+            const bool long_stretch = kind == 1 || (kind == 2 && random() % 500 == 0);
             const Stretch stretch{static_cast<std::uint8_t>(random() % 5),
-                                  1 + random() % longest};
+                                  long_stretch ? 1 + random() % 700 : 1};
             stretches.push_back(stretch);
             total += stretch.length;
         }
