@@ -12,13 +12,13 @@
 # and which of the performance targets each picture misses, if any.
 #
 # Usage: bench/compare.sh [--install] [--rounds N]
-#   --install   install the missing Debian packages first (apt-get)
+#   --install   install the missing Debian packages first (apt-get), ImageMagick too
 #   --rounds N  hyperfine rounds of 5 runs per command (default 10, so 50 runs)
 # BUILD_DIR (default build-bench) is the Release build it makes.
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-build_dir="${BUILD_DIR:-$repo/build-bench}"
+build_dir="$(realpath -m "${BUILD_DIR:-$repo/build-bench}")"
 rounds=10
 install=false
 while [ $# -gt 0 ]; do
@@ -41,6 +41,9 @@ command -v hyperfine >/dev/null || missing+=(hyperfine)
 command -v valgrind >/dev/null || missing+=(valgrind)
 [ -x /usr/bin/time ] || missing+=(time)
 command -v python3 >/dev/null || missing+=(python3)
+if $install && ! [ -x "$convert" ]; then
+  missing+=(imagemagick)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   if $install; then
     export DEBIAN_FRONTEND=noninteractive
