@@ -1,11 +1,44 @@
-// Placeholder: the standard 8-bit layout only, until the full decoder lands.
-#include "bmp/bmp_reader.h"
+// Decoding a BMP file held in memory: headers, colour table, then the rows.
+#include <new>
+
+#include "bmp/bmp_decode.h"
 
 namespace {
 
-std::uint32_t read_u16(std::span<const std::uint8_t> b, std::size_t at)
+// Obtains the palette block (all zero) and the pixel block (all index 0).
+LoadStatus obtain_blocks(const PictureLayout& layout, IndexedImage& image)
 {
-    return b[at] | (b[at + 1] << 8);
+    try {
+        image.palette.assign(palette_block_size, 0);
+        image.pixels.assign(std::size_t{layout.width} * layout.height, 0);
+    } catch (const std::bad_alloc&) {
+        return LOAD_NO_MEMORY;
+    }
+    return LOAD_OK;
+}
+
+LoadStatus decode_picture(ByteSpan bytes, IndexedImage& image, std::uint8_t index_offset)
+{
+    ByteCursor cursor{bytes};
+    BmpHeaders headers;
+    PictureLayout layout;
+    if (const LoadStatus status = read_bmp_headers(cursor, headers); status != LOAD_OK) {
+        return status;
+    }
+    if (const LoadStatus status = plan_picture(headers, layout); status != LOAD_OK) {
+        return status;
+    }
+    if (const LoadStatus status = obtain_blocks(layout, image); status != LOAD_OK) {
+        return status;
+    }
+    if (const LoadStatus status = read_colour_table(cursor, layout, image.palette); status != LOAD_OK) {
+        return status;
+    }
+    image.width = layout.width;
+    image.height = layout.height;
+    return layout.compression == COMPRESSION_NONE
+               ? read_uncompressed_rows(cursor, layout, image.pixels, index_offset)
+               : read_rle_pixels(cursor, layout, image.pixels, index_offset);
 }
 
 }  // namespace
@@ -29,35 +62,10 @@ LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
                       std::uint8_t index_offset)
 {
     image = IndexedImage{};
-    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
-        return LOAD_NOT_BMP;
+    IndexedImage decoded;
+    const LoadStatus status = decode_picture(bytes, decoded, index_offset);
+    if (status == LOAD_OK) {
+        image = std::move(decoded);
     }
-    if (bytes.size() < 1078) {
-        return LOAD_TRUNCATED;
-    }
-    const std::uint32_t width = read_u16(bytes, 18);
-    const std::uint32_t height = read_u16(bytes, 22);
-    const std::size_t stride = (width + 3) & ~3u;
-    if (width * height > max_pixel_count) {
-        return LOAD_TOO_LARGE;
-    }
-    if (bytes.size() < 1078 + stride * height) {
-        return LOAD_TRUNCATED;
-    }
-    image.width = static_cast<std::uint16_t>(width);
-    image.height = static_cast<std::uint16_t>(height);
-    image.palette.resize(palette_block_size);
-    for (std::size_t i = 0; i < palette_entry_count; ++i) {
-        image.palette[3 * i] = to_6_bits(bytes[54 + 4 * i + 2]);
-        image.palette[3 * i + 1] = to_6_bits(bytes[54 + 4 * i + 1]);
-        image.palette[3 * i + 2] = to_6_bits(bytes[54 + 4 * i]);
-    }
-    image.pixels.resize(width * height);
-    for (std::size_t row = 0; row < height; ++row) {
-        for (std::size_t x = 0; x < width; ++x) {
-            image.pixels[(height - 1 - row) * width + x] =
-                static_cast<std::uint8_t>(bytes[1078 + row * stride + x] + index_offset);
-        }
-    }
-    return LOAD_OK;
+    return status;
 }

@@ -3,16 +3,38 @@
 // A BMP file starts with a 14-byte file header: the signature "BM", the file
 // size, two reserved words and the offset of the pixel data. An info header
 // follows whose first four bytes give its own size: 12 for the OS/2 1.x
-// header (16-bit width and height), 16 to 64 for OS/2 2.x headers, 40 for the
-// Windows header and 108 or 124 for its later versions. Behind the info
-// header comes the colour table, then, at the pixel-data offset, the rows:
-// bottom row first unless the height is negative, each row padded to a
-// multiple of 4 bytes, or an RLE stream when the picture is compressed.
+// header (16-bit unsigned width and height, 3-byte colour entries), 16 to 64
+// for OS/2 2.x headers, 40 for the Windows header and 52, 56, 108 or 124 for
+// its later versions (4-byte colour entries). Headers of 16 bytes and more
+// share the layout of the 40-byte one; fields a shorter header lacks count as
+// 0, and bytes behind the first 40 are skipped. Behind the info header comes
+// the colour table, then, at the pixel-data offset, the rows: bottom row
+// first unless the height is negative, each row padded to a multiple of 4
+// bytes, or an RLE stream when the picture is compressed.
 //
-// The decoder reads only forward, checks every size against the 16-bit data
-// model before it allocates anything, and never reads past the bytes it is
-// given. Colour-table entries become 6-bit palette entries (component >> 2);
-// the palette block always holds 256 entries, zero behind a short table.
+// Accepted: 1, 2, 4 and 8 bits per pixel uncompressed (pixels packed most
+// significant bits first), RLE8 at 8 bits and RLE4 at 4 bits (bottom row
+// first only). Pixels an RLE stream never sets take index 0; pixels it puts
+// past a row's right end or above the top row are dropped.
+//
+// The colour table has the header's colour count of entries, 0 meaning
+// 2^bits; under the 12-byte header it has 2^bits entries or as many as fit
+// before the pixel data. It must end at or before the pixel-data offset; only
+// its first 2^bits entries are used, and a pixel that names an entry past the
+// table is refused. Bytes between the table and the pixel data are skipped.
+//
+// Refused: true-colour depths, bit fields, embedded JPEG or PNG and unknown
+// compressions (LOAD_UNSUPPORTED); a negative width, a side beyond 65,535 or
+// more than 65,535 pixels (LOAD_TOO_LARGE); contradictory fields
+// (LOAD_CORRUPT); a file that ends before a byte the picture needs
+// (LOAD_TRUNCATED; padding missing behind the last row is harmless).
+//
+// The decoder reads only forward and reads no byte the picture does not
+// need, so any prefix of a file decodes either as LOAD_TRUNCATED or exactly as
+// the whole file. It checks every size against the 16-bit data model before
+// it allocates anything and never reads past the bytes it is given.
+// Colour-table entries become 6-bit palette entries (component >> 2); the
+// palette block always holds 256 entries, zero behind a short table.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +61,9 @@ const char* load_status_text(LoadStatus status);
 LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
                       std::uint8_t index_offset = 0);
 
-// Reads the BMP file at path and decodes it; reads no more of the file than
-// the picture needs.
+// Reads the BMP file at path and decodes it. The file is read in doubling
+// steps from 64 KiB only while the decoder lacks bytes, so a small picture at
+// the start of a huge file is never read whole.
 LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t index_offset = 0);
 
 // Empties image; safe on a record that was never filled.

@@ -8,7 +8,13 @@
 
 InputFile open_input_file(const std::string& path)
 {
-    return InputFile(std::fopen(path.c_str(), "rb"));
+    InputFile file(std::fopen(path.c_str(), "rb"));
+    if (file) {
+        // Files are read in large blocks straight into the caller's memory,
+        // which a stdio buffer would only copy through.
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    }
+    return file;
 }
 
 ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t count,
@@ -50,15 +56,16 @@ std::string directory_of(const std::string& path)
 }
 
 // Creates a new, empty file with a random hidden name in directory and stores
-// its name. Exclusive creation ("x") makes concurrent runs safe.
+// its name. Exclusive creation ("x") makes concurrent runs safe. Each name
+// takes 64 bits straight from the random device: a handful of names needs
+// no generator of its own.
 std::FILE* create_temporary_file(const std::string& directory, std::string& name)
 {
     static constexpr int attempts = 16;
     static constexpr char hex[] = "0123456789abcdef";
     std::random_device entropy;
-    std::mt19937_64 generator(entropy());
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        std::uint64_t bits = generator();
+        std::uint64_t bits = (std::uint64_t{entropy()} << 32) | entropy();
         std::array<char, 16> suffix{};
         for (char& digit : suffix) {
             digit = hex[bits & 15];
@@ -85,6 +92,9 @@ SaveStatus write_file_replacing(const std::string& path, std::span<const std::ui
     if (file == nullptr) {
         return SAVE_CREATE_FAILED;
     }
+    // The bytes are one block in memory already: unbuffered, they go out in
+    // one write instead of being copied through a stdio buffer.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = std::fclose(file) == 0 && written;
     if (!written) {

@@ -97,6 +97,18 @@ std::vector<Rgb> distinct_colours(std::size_t count)
     return colours;
 }
 
+void set_u16(std::vector<std::uint8_t>& file, std::size_t at, std::uint16_t value)
+{
+    file.at(at) = static_cast<std::uint8_t>(value);
+    file.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
+}
+
+void set_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value)
+{
+    set_u16(file, at, static_cast<std::uint16_t>(value));
+    set_u16(file, at + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
 BmpSpec standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> pixels)
 {
     BmpSpec spec;

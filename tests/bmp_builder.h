@@ -31,5 +31,9 @@ std::vector<std::uint8_t> make_bmp(const BmpSpec& spec);
 // A table of count distinct colours: entry i is red i, green 255 - i, blue 3i.
 std::vector<Rgb> distinct_colours(std::size_t count);
 
+// Overwrites the little-endian field at byte at of a built file.
+void set_u16(std::vector<std::uint8_t>& file, std::size_t at, std::uint16_t value);
+void set_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value);
+
 // The standard layout: 40-byte header, 256 colours, offset 1078.
 BmpSpec standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> pixels);

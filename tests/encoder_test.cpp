@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 
 #include "cbm/cbm_writer.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using IndexTable = std::array<std::uint8_t, palette_entry_count>;
 
 // A picture whose palette entry i is (i % 64, (i / 4) % 64, 63 - i % 64).
 IndexedImage picture(std::uint16_t width, std::uint16_t height, Bytes pixels)
@@ -128,15 +131,126 @@ TEST(Encoder, LargestPictureWithNoisyPixelsStaysConsistent)
 
 TEST(Encoder, RefusesAPictureUsingAll256Indices)
 {
-    Bytes pixels(256);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<std::uint8_t>(i);
+    // Each index once (runs too long to store) and four times (runs stored):
+    // the indices in use are found on both paths.
+    for (const std::size_t repeat : {1, 4}) {
+        Bytes pixels(256 * repeat);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<std::uint8_t>(i / repeat);
+        }
+        CbmImage cbm;
+        std::uint32_t length = 0;
+        EXPECT_EQ(build_cbm(picture(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm, length),
+                  ENCODE_TOO_MANY_COLOURS);
+        EXPECT_EQ(cbm.colour_count, 0);
+        EXPECT_TRUE(cbm.palette.empty());
     }
+}
+
+// The run rule taken literally, one pixel at a time: the runs as pairs of
+// index and length, on the picture's own indices.
+Bytes literal_runs(const Bytes& pixels)
+{
+    Bytes runs;
+    for (std::size_t at = 0; at < pixels.size(); ++at) {
+        if (at == 0 || pixels[at] != pixels[at - 1] || runs.back() == 255) {
+            runs.push_back(pixels[at]);
+            runs.push_back(0);
+        }
+        ++runs.back();
+    }
+    return runs;
+}
+
+struct Stretch {
+    std::uint8_t index;
+    std::size_t length;
+};
+
+Bytes pixels_of(const std::vector<Stretch>& stretches)
+{
+    Bytes pixels;
+    for (const Stretch& stretch : stretches) {
+        pixels.insert(pixels.end(), stretch.length, stretch.index);
+    }
+    return pixels;
+}
+
+// Encodes pixels as a picture one row high and checks the encoded length,
+// the colour count and, when stored, every run against literal_runs.
+void expect_literal_runs(const Bytes& pixels)
+{
+    const Bytes runs = literal_runs(pixels);
+    const std::set<std::uint8_t> in_use(pixels.begin(), pixels.end());
+    IndexTable new_index{};
+    std::uint8_t next = 0;
+    for (const std::uint8_t index : in_use) {
+        new_index[index] = next++;
+    }
+    Bytes renumbered = runs;
+    for (std::size_t at = 0; at < renumbered.size(); at += 2) {
+        renumbered[at] = new_index[renumbered[at]];
+    }
+
     CbmImage cbm;
     std::uint32_t length = 0;
-    EXPECT_EQ(build_cbm(picture(16, 16, pixels), cbm, length), ENCODE_TOO_MANY_COLOURS);
-    EXPECT_EQ(cbm.colour_count, 0);
-    EXPECT_TRUE(cbm.palette.empty());
+    ASSERT_EQ(build_cbm(picture(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm, length),
+              ENCODE_OK);
+    EXPECT_EQ(length, runs.size());
+    EXPECT_EQ(cbm.colour_count, in_use.size());
+    EXPECT_EQ(cbm.data, runs.size() <= pixels.size() ? renumbered : Bytes{});
+}
+
+// Runs longer than 255 are split wherever the stretch of equal pixels lies;
+// the encoder looks for long stretches at every 128th pixel, so the cases
+// put their edges on, next to and between those pixels.
+TEST(Encoder, SplitsLongStretchesWhereverTheyLie)
+{
+    for (std::size_t lead = 0; lead <= 260; ++lead) {
+        for (const std::size_t length : {127, 128, 129, 255, 256, 257, 383, 384, 510, 511, 766}) {
+            Bytes pixels(lead);
+            for (std::size_t i = 0; i < lead; ++i) {
+                pixels[i] = static_cast<std::uint8_t>(i % 2);
+            }
+            pixels.insert(pixels.end(), length, 7);
+            pixels.push_back(1);
+            SCOPED_TRACE(testing::Message() << "lead " << lead << ", length " << length);
+            expect_literal_runs(pixels);
+            pixels.pop_back();  // the stretch ends the picture
+            expect_literal_runs(pixels);
+        }
+    }
+}
+
+TEST(Encoder, CountsNeighbouringLongStretchesApart)
+{
+    expect_literal_runs(pixels_of({{3, 300}, {4, 300}}));
+    expect_literal_runs(pixels_of({{3, 300}, {4, 1}, {3, 300}}));
+    expect_literal_runs(pixels_of({{3, 128}, {4, 128}, {3, 128}, {4, 128}}));
+    expect_literal_runs(pixels_of({{5, 65535}}));
+    expect_literal_runs(pixels_of({{5, 1}, {6, 65534}}));
+}
+
+// Pictures of random stretches of five indices, in three kinds: single
+// pixels (runs too long to store); stretches of up to 700 (runs stored, long
+// ones split); single pixels with now and then a long stretch (either).
+TEST(Encoder, MatchesTheLiteralRunRuleOnRandomStretches)
+{
+    std::mt19937 random(12345);
+    for (int picture_number = 0; picture_number < 300; ++picture_number) {
+        const int kind = picture_number % 3;
+        std::vector<Stretch> stretches;
+        std::size_t total = 0;
+        while (total < 5000) {
+            const bool long_stretch = kind == 1 || (kind == 2 && random() % 500 == 0);
+            const Stretch stretch{static_cast<std::uint8_t>(random() % 5),
+                                  long_stretch ? 1 + random() % 700 : 1};
+            stretches.push_back(stretch);
+            total += stretch.length;
+        }
+        SCOPED_TRACE(testing::Message() << "picture " << picture_number);
+        expect_literal_runs(pixels_of(stretches));
+    }
 }
 
 TEST(Encoder, RefusesARecordWhoseBlocksDoNotMatchItsSize)

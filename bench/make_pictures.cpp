@@ -1,0 +1,24 @@
+// make_pictures DIRECTORY: writes the three benchmark pictures, 320 x 200,
+// as DIRECTORY/one_colour.bmp, sprite_sheet.bmp and noise.bmp.
+#include <cstdio>
+#include <string>
+
+#include "bench/pictures.h"
+#include "image/file_io.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs("usage: make_pictures DIRECTORY\n", stderr);
+        return 1;
+    }
+    const std::string directory = argv[1];
+    for (const PictureKind kind : all_picture_kinds) {
+        const std::string path = directory + "/" + picture_name(kind) + ".bmp";
+        if (write_file_replacing(path, picture_bmp(kind, 320, 200)) != SAVE_OK) {
+            std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "pictures.h"
+
+#include "tests/bmp_builder.h"
+
+namespace {
+
+constexpr std::size_t block_width = 20;
+constexpr std::size_t block_height = 25;
+constexpr std::uint8_t sprite_colours = 16;
+constexpr std::uint8_t noise_colours = 255;
+
+std::uint8_t sprite_sheet_index(std::size_t x, std::size_t y)
+{
+    const std::size_t column = x / block_width;
+    const std::size_t row = y / block_height;
+    return static_cast<std::uint8_t>((column + 5 * row) % sprite_colours);
+}
+
+// A fixed-seed xorshift generator: the same noise on every run and machine.
+std::uint32_t next_random(std::uint32_t& state)
+{
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+}  // namespace
+
+const char* picture_name(PictureKind kind)
+{
+    switch (kind) {
+    case PICTURE_ONE_COLOUR: return "one_colour";
+    case PICTURE_SPRITE_SHEET: return "sprite_sheet";
+    case PICTURE_NOISE: return "noise";
+    }
+    return "unknown";
+}
+
+std::vector<std::uint8_t> picture_pixels(PictureKind kind, std::uint16_t width, std::uint16_t height)
+{
+    std::vector<std::uint8_t> pixels(std::size_t{width} * height);
+    std::uint32_t random_state = 2463534242u;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            std::uint8_t& pixel = pixels[y * width + x];
+            switch (kind) {
+            case PICTURE_ONE_COLOUR: pixel = 1; break;
+            case PICTURE_SPRITE_SHEET: pixel = sprite_sheet_index(x, y); break;
+            case PICTURE_NOISE:
+                pixel = static_cast<std::uint8_t>(next_random(random_state) % noise_colours);
+                break;
+            }
+        }
+    }
+    return pixels;
+}
+
+std::vector<std::uint8_t> picture_bmp(PictureKind kind, std::uint16_t width, std::uint16_t height)
+{
+    return make_bmp(standard_bmp(width, height, picture_pixels(kind, width, height)));
+}

@@ -1,0 +1,121 @@
+// Times the converter's in-memory pipeline, decode_bmp -> build_cbm ->
+// serialize_cbm, on the three benchmark pictures at three sizes, and each
+// stage on its own. Each benchmark reports its time per pixel, and the
+// complexity fit over the sizes shows whether the cost grows linearly with
+// the pixels.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bench/pictures.h"
+#include "bmp/bmp_reader.h"
+#include "cbm/cbm_writer.h"
+
+namespace {
+
+void report_per_pixel(benchmark::State& state, std::uint16_t width, std::uint16_t height)
+{
+    const double pixels = double(width) * height;
+    state.SetComplexityN(static_cast<std::int64_t>(pixels));
+    // An inverted rate is seconds per pixel; it is shown in ns.
+    state.counters["time_per_pixel"] = benchmark::Counter(
+        pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void convert_in_memory(benchmark::State& state, PictureKind kind)
+{
+    const auto width = static_cast<std::uint16_t>(state.range(0));
+    const auto height = static_cast<std::uint16_t>(state.range(1));
+    const std::vector<std::uint8_t> bmp = picture_bmp(kind, width, height);
+    for (auto _ : state) {
+        IndexedImage image;
+        CbmImage cbm;
+        std::uint32_t encoded_length = 0;
+        if (decode_bmp(bmp, image) != LOAD_OK || build_cbm(image, cbm, encoded_length) != ENCODE_OK) {
+            state.SkipWithError("the picture did not convert");
+            break;
+        }
+        const std::vector<std::uint8_t> file = serialize_cbm(cbm);
+        benchmark::DoNotOptimize(file.data());
+        benchmark::ClobberMemory();
+    }
+    report_per_pixel(state, width, height);
+}
+
+void decode_only(benchmark::State& state, PictureKind kind)
+{
+    const auto width = static_cast<std::uint16_t>(state.range(0));
+    const auto height = static_cast<std::uint16_t>(state.range(1));
+    const std::vector<std::uint8_t> bmp = picture_bmp(kind, width, height);
+    for (auto _ : state) {
+        IndexedImage image;
+        if (decode_bmp(bmp, image) != LOAD_OK) {
+            state.SkipWithError("the picture did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(image.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    report_per_pixel(state, width, height);
+}
+
+void build_only(benchmark::State& state, PictureKind kind)
+{
+    const auto width = static_cast<std::uint16_t>(state.range(0));
+    const auto height = static_cast<std::uint16_t>(state.range(1));
+    IndexedImage image;
+    if (decode_bmp(picture_bmp(kind, width, height), image) != LOAD_OK) {
+        state.SkipWithError("the picture did not decode");
+        return;
+    }
+    for (auto _ : state) {
+        CbmImage cbm;
+        std::uint32_t encoded_length = 0;
+        if (build_cbm(image, cbm, encoded_length) != ENCODE_OK) {
+            state.SkipWithError("the picture did not encode");
+            break;
+        }
+        benchmark::DoNotOptimize(cbm.data.data());
+        benchmark::ClobberMemory();
+    }
+    report_per_pixel(state, width, height);
+}
+
+using PictureBenchmark = void (*)(benchmark::State&, PictureKind);
+
+struct Stage {
+    const char* name;
+    PictureBenchmark run;
+};
+
+void register_picture_benchmarks()
+{
+    static constexpr Stage stages[] = {
+        {"pipeline", convert_in_memory}, {"decode_bmp", decode_only}, {"build_cbm", build_only}};
+    for (const Stage& stage : stages) {
+        for (const PictureKind kind : all_picture_kinds) {
+            const std::string name = std::string(stage.name) + "/" + picture_name(kind);
+            benchmark::RegisterBenchmark(name.c_str(), stage.run, kind)
+                ->Args({64, 64})
+                ->Args({160, 100})
+                ->Args({320, 200})
+                ->ArgNames({"w", "h"})
+                ->Complexity(benchmark::oN);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return EXIT_FAILURE;
+    }
+    register_picture_benchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,20 @@
+// Reading the colour table into the 6-bit palette.
+#include "bmp/bmp_decode.h"
+
+LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
+                             std::vector<std::uint8_t>& palette)
+{
+    ByteSpan table;
+    if (!skip_to(cursor, layout.colour_table_start) ||
+        !take_bytes(cursor, layout.colours_used * layout.colour_entry_size, table)) {
+        return LOAD_TRUNCATED;
+    }
+    // Entries are stored blue, green, red (and a reserved byte, unless 3 bytes long).
+    for (std::size_t i = 0; i < layout.colours_used; ++i) {
+        const ByteSpan entry = table.subspan(i * layout.colour_entry_size, 3);
+        palette[palette_entry_size * i] = to_6_bits(entry[2]);
+        palette[palette_entry_size * i + 1] = to_6_bits(entry[1]);
+        palette[palette_entry_size * i + 2] = to_6_bits(entry[0]);
+    }
+    return LOAD_OK;
+}

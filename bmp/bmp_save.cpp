@@ -1,0 +1,26 @@
+#include "bmp/bmp_writer.h"
+#include "image/file_io.h"
+
+namespace {
+
+BmpWriteStatus write_status_for(SaveStatus status)
+{
+    switch (status) {
+    case SAVE_OK: return BMP_WRITE_OK;
+    case SAVE_CREATE_FAILED: return BMP_WRITE_CREATE_FAILED;
+    case SAVE_WRITE_FAILED: return BMP_WRITE_WRITE_FAILED;
+    case SAVE_REPLACE_FAILED: return BMP_WRITE_REPLACE_FAILED;
+    }
+    return BMP_WRITE_WRITE_FAILED;
+}
+
+}  // namespace
+
+BmpWriteStatus save_bmp(const std::string& path, const IndexedImage& image, std::size_t table_size)
+{
+    std::vector<std::uint8_t> bytes;
+    if (const BmpWriteStatus serialized = serialize_bmp(image, table_size, bytes); serialized != BMP_WRITE_OK) {
+        return serialized;
+    }
+    return write_status_for(write_file_replacing(path, bytes));
+}

@@ -1,0 +1,182 @@
+// BMP files written by common tools (tests/data/writers, made by
+// make_writers.sh there) decode to the colours of their source pictures.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "bmp/bmp_reader.h"
+#include "cbm/cbm_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string writers_dir = std::string(TEST_DATA_DIR) + "/writers/";
+
+Bytes read_whole_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A source picture: red, green, blue bytes per pixel, top row first.
+struct RgbPicture {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    Bytes rgb;
+};
+
+// Reads a binary PPM (P6, maxval 255) without comments; returns an empty
+// picture for anything else.
+RgbPicture read_ppm(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    std::size_t width = 0, height = 0, maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    in.get();  // the single whitespace byte before the samples
+    if (!in || magic != "P6" || maxval != 255) {
+        return {};
+    }
+    RgbPicture picture{width, height, Bytes(width * height * 3)};
+    in.read(reinterpret_cast<char*>(picture.rgb.data()),
+            static_cast<std::streamsize>(picture.rgb.size()));
+    return in ? picture : RgbPicture{};
+}
+
+std::size_t distinct_colours(const RgbPicture& picture)
+{
+    std::set<std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>> colours;
+    for (std::size_t i = 0; i < picture.rgb.size(); i += 3) {
+        colours.emplace(picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]);
+    }
+    return colours.size();
+}
+
+struct WriterFile {
+    const char* bmp;
+    const char* source;
+};
+
+void PrintTo(const WriterFile& file, std::ostream* out) { *out << file.bmp; }
+
+// Every BMP file of the directory and the picture it was written from.
+const WriterFile writer_files[] = {
+    // ImageMagick: BMP2 (12-byte header), BMP3 (40), BMP (124); _rle with -compress RLE.
+    {"c2_im_bmp2.bmp", "c2.ppm"},
+    {"c2_im_bmp2_rle.bmp", "c2.ppm"},
+    {"c2_im_bmp3.bmp", "c2.ppm"},
+    {"c2_im_bmp3_rle.bmp", "c2.ppm"},
+    {"c2_im_bmp.bmp", "c2.ppm"},
+    {"c2_im_bmp_rle.bmp", "c2.ppm"},
+    {"c12_im_bmp2.bmp", "c12.ppm"},
+    {"c12_im_bmp2_rle.bmp", "c12.ppm"},
+    {"c12_im_bmp3.bmp", "c12.ppm"},
+    {"c12_im_bmp3_rle.bmp", "c12.ppm"},
+    {"c12_im_bmp.bmp", "c12.ppm"},
+    {"c12_im_bmp_rle.bmp", "c12.ppm"},
+    {"c200_im_bmp2.bmp", "c200.ppm"},
+    {"c200_im_bmp3.bmp", "c200.ppm"},
+    {"c200_im_bmp3_rle.bmp", "c200.ppm"},
+    {"c200_im_bmp.bmp", "c200.ppm"},
+    {"c200_im_bmp_rle.bmp", "c200.ppm"},
+    // netpbm's ppmtobmp with -windows (40-byte header) and -os2 (12-byte header).
+    {"c2_ppmtobmp_win_1bit.bmp", "c2.ppm"},
+    {"c2_ppmtobmp_win_4bit.bmp", "c2.ppm"},
+    {"c2_ppmtobmp_win_8bit.bmp", "c2.ppm"},
+    {"c2_ppmtobmp_os2_1bit.bmp", "c2.ppm"},
+    {"c2_ppmtobmp_os2_4bit.bmp", "c2.ppm"},
+    {"c2_ppmtobmp_os2_8bit.bmp", "c2.ppm"},
+    {"c12_ppmtobmp_win_4bit.bmp", "c12.ppm"},
+    {"c12_ppmtobmp_win_8bit.bmp", "c12.ppm"},
+    {"c12_ppmtobmp_os2_4bit.bmp", "c12.ppm"},
+    {"c12_ppmtobmp_os2_8bit.bmp", "c12.ppm"},
+    {"c200_ppmtobmp_win_8bit.bmp", "c200.ppm"},
+    {"c200_ppmtobmp_os2_8bit.bmp", "c200.ppm"},
+    // Pillow in modes 1, L and P.
+    {"bw_pil_1.bmp", "bw.ppm"},
+    {"grey_pil_l.bmp", "grey.ppm"},
+    {"c2_pil_p.bmp", "c2.ppm"},
+    {"c12_pil_p.bmp", "c12.ppm"},
+    {"c200_pil_p.bmp", "c200.ppm"},
+};
+
+class WriterFiles : public testing::TestWithParam<WriterFile> {};
+
+TEST_P(WriterFiles, DecodeToTheSourceColoursAndEncode)
+{
+    const WriterFile& file = GetParam();
+    const RgbPicture source = read_ppm(writers_dir + file.source);
+    ASSERT_FALSE(source.rgb.empty()) << "cannot read " << file.source;
+    const Bytes bytes = read_whole_file(writers_dir + file.bmp);
+    ASSERT_FALSE(bytes.empty()) << "cannot read " << file.bmp;
+
+    IndexedImage image;
+    const LoadStatus status = decode_bmp(bytes, image);
+    ASSERT_EQ(int{status}, int{LOAD_OK}) << load_status_text(status);
+    ASSERT_EQ(image.width, source.width);
+    ASSERT_EQ(image.height, source.height);
+    ASSERT_EQ(image.pixels.size(), source.width * source.height);
+    ASSERT_EQ(image.palette.size(), palette_block_size);
+
+    std::size_t wrong_pixels = 0;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint8_t* entry = &image.palette[palette_entry_size * image.pixels[i]];
+        const std::uint8_t* expected = &source.rgb[3 * i];
+        const bool same = entry[0] == to_6_bits(expected[0]) &&
+                          entry[1] == to_6_bits(expected[1]) &&
+                          entry[2] == to_6_bits(expected[2]);
+        if (!same && wrong_pixels++ == 0) {
+            ADD_FAILURE() << "first wrong pixel at x " << i % source.width << ", y "
+                          << i / source.width << ": index " << int{image.pixels[i]} << " is ("
+                          << int{entry[0]} << ", " << int{entry[1]} << ", " << int{entry[2]}
+                          << "), expected (" << int{to_6_bits(expected[0])} << ", "
+                          << int{to_6_bits(expected[1])} << ", " << int{to_6_bits(expected[2])}
+                          << ")";
+        }
+    }
+    EXPECT_EQ(wrong_pixels, 0u);
+
+    CbmImage cbm;
+    std::uint32_t encoded_length = 0;
+    ASSERT_EQ(build_cbm(image, cbm, encoded_length), ENCODE_OK);
+    EXPECT_EQ(std::size_t{cbm.colour_count}, distinct_colours(source));
+}
+
+std::string test_name(const testing::TestParamInfo<WriterFile>& info)
+{
+    std::string name = info.param.bmp;
+    name.erase(name.rfind('.'));
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WriterFiles, testing::ValuesIn(writer_files), test_name);
+
+// A file added to the directory but not to the table would go untested.
+TEST(WriterTable, ListsEveryBmpFileOfTheDirectory)
+{
+    std::set<std::string> listed;
+    for (const WriterFile& file : writer_files) {
+        listed.insert(file.bmp);
+    }
+    std::set<std::string> present;
+    for (const auto& entry : std::filesystem::directory_iterator(writers_dir)) {
+        if (entry.path().extension() == ".bmp") {
+            present.insert(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(listed, present);
+}
+
+}  // namespace
