@@ -134,9 +134,7 @@ std::string sample_name(const testing::TestParamInfo<SampleBmp>& info) { return 
 
 INSTANTIATE_TEST_SUITE_P(StandardLayout, Damage, testing::ValuesIn(standard_layout_samples()), sample_name);
 
-// These layouts wait for the full decoder; the standard-layout reader refuses
-// them or reads them as something else.
-INSTANTIATE_TEST_SUITE_P(NeedsFullDecoder, Damage, testing::ValuesIn(other_layout_samples()), sample_name);
+INSTANTIATE_TEST_SUITE_P(OtherLayouts, Damage, testing::ValuesIn(other_layout_samples()), sample_name);
 
 // Every BMP fixture of the project, among them the files the fuzzer found
 // faults with, goes through the same checks.

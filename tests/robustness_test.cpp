@@ -176,9 +176,7 @@ INSTANTIATE_TEST_SUITE_P(SixteenBitFields, HugeClaims, testing::Values(
     HugeClaim{"PixelsAll16BitsSet", 65535, 65535, 0, {too_large}}),
     [](const auto& info) { return info.param.name; });
 
-// The standard-layout reader looks at the low 16 bits of width and height
-// only, and not at the colour count: these wait for the full decoder.
-INSTANTIATE_TEST_SUITE_P(NeedsFullDecoder, HugeClaims, testing::Values(
+INSTANTIATE_TEST_SUITE_P(ThirtyTwoBitFields, HugeClaims, testing::Values(
     HugeClaim{"WidthTwoBillion", 0x7FFFFFFF, 1, 0, {too_large}},
     HugeClaim{"TopDownTwoBillionRows", 1, INT32_MIN, 0, {too_large, corrupt}},
     HugeClaim{"ColoursFourBillion", 16, 16, 0xFFFFFFFF, {too_large, corrupt}}),
