@@ -26,9 +26,6 @@ CbmFault check_runs(std::span<const std::uint8_t> runs, std::size_t colour_count
     if (runs.size() % 2 != 0) {
         return CBM_ODD_DATA_LENGTH;
     }
-    if (!runs.empty() && runs.size() > pixel_count) {
-        return CBM_RUNS_LONGER_THAN_PIXELS;
-    }
     std::size_t covered = 0;
     for (std::size_t at = 0; at < runs.size(); at += 2) {
         if (runs[at] >= colour_count) {
@@ -41,7 +38,11 @@ CbmFault check_runs(std::span<const std::uint8_t> runs, std::size_t colour_count
     }
     // Without runs the picture is empty or only its palette is stored, and
     // the header then gives no pixels either.
-    return covered == pixel_count ? CBM_VALID : CBM_RUNS_DO_NOT_ADD_UP;
+    if (covered != pixel_count) {
+        return CBM_RUNS_DO_NOT_ADD_UP;
+    }
+    // Well formed, but the encoder stores only the palette in this case.
+    return runs.size() > pixel_count ? CBM_RUNS_LONGER_THAN_PIXELS : CBM_VALID;
 }
 
 }  // namespace
