@@ -69,10 +69,6 @@ TEST_P(Damage, EveryPrefixIsTruncatedUntilThePixelsAreComplete)
         if (first_complete) {
             ASSERT_EQ(cut.load_status, LOAD_OK) << "prefix of " << size << " bytes";
             ASSERT_TRUE(same_picture(cut.image, whole.image)) << "prefix of " << size << " bytes";
-        } else if (size < 2) {
-            // Too short to show the signature: either answer is fair.
-            ASSERT_TRUE(cut.load_status == LOAD_TRUNCATED || cut.load_status == LOAD_NOT_BMP)
-                << "prefix of " << size << " bytes: " << describe(cut);
         } else {
             ASSERT_EQ(cut.load_status, LOAD_TRUNCATED) << "prefix of " << size << " bytes: " << describe(cut);
         }
