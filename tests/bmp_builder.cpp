@@ -118,3 +118,18 @@ BmpSpec standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::u
     spec.pixels = std::move(pixels);
     return spec;
 }
+
+IndexedImage indexed_image(std::uint16_t width, std::uint16_t height, std::vector<std::uint8_t> pixels)
+{
+    IndexedImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels = std::move(pixels);
+    image.palette.resize(palette_block_size);
+    for (std::size_t i = 0; i < palette_entry_count; ++i) {
+        image.palette[3 * i] = static_cast<std::uint8_t>(i % 64);
+        image.palette[3 * i + 1] = static_cast<std::uint8_t>(i / 4 % 64);
+        image.palette[3 * i + 2] = static_cast<std::uint8_t>(63 - i % 64);
+    }
+    return image;
+}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/image_types.h"
+
 struct Rgb {
     std::uint8_t red = 0, green = 0, blue = 0;
 };
@@ -37,3 +39,7 @@ void set_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t valu
 
 // The standard layout: 40-byte header, 256 colours, offset 1078.
 BmpSpec standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> pixels);
+
+// A picture as loaded, for tests that start behind the decoder. Palette
+// entry i is (i % 64, i / 4 % 64, 63 - i % 64), so neighbouring entries differ.
+IndexedImage indexed_image(std::uint16_t width, std::uint16_t height, std::vector<std::uint8_t> pixels);

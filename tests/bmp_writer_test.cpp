@@ -2,22 +2,13 @@
 
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_writer.h"
+#include "bmp_builder.h"
 #include "bmp_fields.h"
 #include "scratch_dir.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-IndexedImage picture(std::uint16_t width, std::uint16_t height, Bytes pixels)
-{
-    IndexedImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels = std::move(pixels);
-    image.palette.resize(palette_block_size);
-    return image;
-}
 
 Bytes serialized(const IndexedImage& image, std::size_t table_size)
 {
@@ -28,7 +19,7 @@ Bytes serialized(const IndexedImage& image, std::size_t table_size)
 
 TEST(BmpWriter, WritesHeadersTableAndPaddedRowsBottomUp)
 {
-    IndexedImage image = picture(3, 2, {0, 1, 1,
+    IndexedImage image = indexed_image(3, 2, {0, 1, 1,
                                         1, 0, 0});
     const Bytes entries{63, 32, 1, 0, 31, 62};
     std::copy(entries.begin(), entries.end(), image.palette.begin());
@@ -46,7 +37,7 @@ TEST(BmpWriter, WidensComponentsSoThat63Becomes255)
 {
     const Bytes six_bits{0, 1, 15, 16, 31, 32, 47, 48, 62, 63};
     const Bytes eight_bits{0, 4, 60, 65, 125, 130, 190, 195, 251, 255};
-    IndexedImage image = picture(1, 1, {0});
+    IndexedImage image = indexed_image(1, 1, {0});
     for (std::size_t i = 0; i < six_bits.size(); ++i) {
         image.palette[3 * i] = image.palette[3 * i + 1] = image.palette[3 * i + 2] = six_bits[i];
     }
@@ -62,7 +53,7 @@ TEST_P(RowPadding, FillsEachRowToAMultipleOfFourWithZeros)
 {
     const std::uint16_t width = GetParam();
     const std::size_t stride = (width + 3u) / 4 * 4;
-    const Bytes bytes = serialized(picture(width, 3, Bytes(width * 3u, 1)), 2);
+    const Bytes bytes = serialized(indexed_image(width, 3, Bytes(width * 3u, 1)), 2);
     const BmpFields f = bmp_fields(bytes);
     EXPECT_EQ(f.image_size, 3 * stride);
     ASSERT_EQ(bytes.size(), 62 + 3 * stride);
@@ -84,7 +75,7 @@ TEST(BmpWriter, AFull256EntryTableGivesTheStandardLayout)
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(i * 13);
     }
-    IndexedImage image = picture(5, 4, pixels);
+    IndexedImage image = indexed_image(5, 4, pixels);
     for (std::size_t i = 0; i < palette_block_size; ++i) {
         image.palette[i] = static_cast<std::uint8_t>(i * 5 % 64);
     }
@@ -103,7 +94,7 @@ TEST(BmpWriter, AFull256EntryTableGivesTheStandardLayout)
 TEST(BmpWriter, APictureWithoutPixelsGetsOneBlackEntryForAnEmptyTable)
 {
     // A colour count of 0 would mean 256 entries.
-    IndexedImage image = picture(7, 0, {});
+    IndexedImage image = indexed_image(7, 0, {});
     image.palette[0] = 40;
     const Bytes bytes = serialized(image, 0);
     ASSERT_EQ(bytes.size(), 58u);
@@ -127,14 +118,14 @@ void PrintTo(const InvalidCase& c, std::ostream* out) { *out << c.name; }
 
 IndexedImage with_palette_size(std::size_t size)
 {
-    IndexedImage image = picture(1, 1, {0});
+    IndexedImage image = indexed_image(1, 1, {0});
     image.palette.resize(size);
     return image;
 }
 
 IndexedImage with_component(std::size_t at, std::uint8_t value)
 {
-    IndexedImage image = picture(1, 1, {0});
+    IndexedImage image = indexed_image(1, 1, {0});
     image.palette[at] = value;
     return image;
 }
@@ -149,12 +140,12 @@ TEST_P(Invalid, IsRefusedAndGivesNoBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Invalid, testing::Values(
-    InvalidCase{"PixelsShort", picture(2, 2, Bytes(3)), 1, BMP_WRITE_INVALID_IMAGE},
+    InvalidCase{"PixelsShort", indexed_image(2, 2, Bytes(3)), 1, BMP_WRITE_INVALID_IMAGE},
     InvalidCase{"PaletteShort", with_palette_size(765), 1, BMP_WRITE_INVALID_IMAGE},
-    InvalidCase{"Over65535Pixels", picture(256, 256, Bytes(65536)), 1, BMP_WRITE_INVALID_IMAGE},
-    InvalidCase{"TableOf257", picture(1, 1, {0}), 257, BMP_WRITE_BAD_TABLE_SIZE},
-    InvalidCase{"IndexEqualToTableSize", picture(2, 1, {0, 2}), 2, BMP_WRITE_INDEX_OUTSIDE_TABLE},
-    InvalidCase{"PixelsWithAnEmptyTable", picture(1, 1, {0}), 0, BMP_WRITE_INDEX_OUTSIDE_TABLE},
+    InvalidCase{"Over65535Pixels", indexed_image(256, 256, Bytes(65536)), 1, BMP_WRITE_INVALID_IMAGE},
+    InvalidCase{"TableOf257", indexed_image(1, 1, {0}), 257, BMP_WRITE_BAD_TABLE_SIZE},
+    InvalidCase{"IndexEqualToTableSize", indexed_image(2, 1, {0, 2}), 2, BMP_WRITE_INDEX_OUTSIDE_TABLE},
+    InvalidCase{"PixelsWithAnEmptyTable", indexed_image(1, 1, {0}), 0, BMP_WRITE_INDEX_OUTSIDE_TABLE},
     InvalidCase{"ComponentAbove63", with_component(5, 64), 2, BMP_WRITE_BAD_COMPONENT}),
     [](const auto& info) { return info.param.name; });
 
@@ -167,13 +158,13 @@ TEST(BmpWriter, AComponentBehindTheTableIsNotLookedAt)
 TEST(SaveBmp, WritesTheFileWholeOrLeavesThePathAsItWas)
 {
     const ScratchDir scratch;
-    const IndexedImage image = picture(2, 1, {0, 0});
+    const IndexedImage image = indexed_image(2, 1, {0, 0});
     const std::string path = (scratch.path / "out.bmp").string();
     ASSERT_EQ(save_bmp(path, image, 1), BMP_WRITE_OK);
     EXPECT_EQ(read_bytes(path), serialized(image, 1));
 
     write_bytes(path, {'o', 'l', 'd'});
-    EXPECT_EQ(save_bmp(path, picture(2, 1, {0, 5}), 1), BMP_WRITE_INDEX_OUTSIDE_TABLE);
+    EXPECT_EQ(save_bmp(path, indexed_image(2, 1, {0, 5}), 1), BMP_WRITE_INDEX_OUTSIDE_TABLE);
     EXPECT_EQ(save_bmp((scratch.path / "missing" / "out.bmp").string(), image, 1), BMP_WRITE_CREATE_FAILED);
     std::filesystem::create_directory(scratch.path / "dir.bmp");
     EXPECT_EQ(save_bmp((scratch.path / "dir.bmp").string(), image, 1), BMP_WRITE_REPLACE_FAILED);

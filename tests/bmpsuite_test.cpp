@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
 #include "bmp/bmp_reader.h"
 #include "cbm/cbm_writer.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -20,9 +19,9 @@ const std::string suite_dir = std::string(TEST_DATA_DIR) + "/bmpsuite/";
 
 Bytes read_suite_file(const std::string& name)
 {
-    std::ifstream in(suite_dir + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Bytes bytes = read_bytes(suite_dir + name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    return bytes;
 }
 
 struct Decoded {

@@ -4,6 +4,7 @@
 
 #include "cbm/cbm_reader.h"
 #include "cbm/cbm_writer.h"
+#include "bmp_builder.h"
 #include "cbm_cases.h"
 #include "scratch_dir.h"
 
@@ -54,14 +55,7 @@ TEST(CbmReader, EveryStatusHasItsOwnText)
 // What the encoder makes, the decoder gives back field for field.
 CbmImage built(std::uint16_t width, std::uint16_t height, Bytes pixels)
 {
-    IndexedImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels = std::move(pixels);
-    image.palette.resize(palette_block_size);
-    for (std::size_t i = 0; i < palette_block_size; ++i) {
-        image.palette[i] = static_cast<std::uint8_t>(i * 7 % 64);
-    }
+    const IndexedImage image = indexed_image(width, height, std::move(pixels));
     CbmImage cbm;
     std::uint32_t length = 0;
     EXPECT_EQ(build_cbm(image, cbm, length), ENCODE_OK);

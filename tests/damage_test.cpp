@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
 
 #include "conversion_check.h"
 #include "sample_bmps.h"
+#include "scratch_dir.h"
 
 // Beside SampleBmp and LoadStatus, so that GoogleTest finds them.
 void PrintTo(const SampleBmp& sample, std::ostream* out) { *out << sample.name; }
@@ -148,9 +147,7 @@ TEST(Fixtures, EveryBmpFileConvertsSoundly)
         if (!entry.is_regular_file() || extension != ".bmp") {
             continue;
         }
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const ConversionCheck check = check_conversion(bytes);
+        const ConversionCheck check = check_conversion(read_bytes(entry.path()));
         EXPECT_EQ(check.fault, CONVERSION_SOUND) << entry.path() << ": " << describe(check);
         ++checked;
     }

@@ -4,28 +4,13 @@
 #include <random>
 #include <set>
 
+#include "bmp_builder.h"
 #include "cbm/cbm_writer.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using IndexTable = std::array<std::uint8_t, palette_entry_count>;
-
-// A picture whose palette entry i is (i % 64, (i / 4) % 64, 63 - i % 64).
-IndexedImage picture(std::uint16_t width, std::uint16_t height, Bytes pixels)
-{
-    IndexedImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels = std::move(pixels);
-    image.palette.resize(palette_block_size);
-    for (std::size_t i = 0; i < palette_entry_count; ++i) {
-        image.palette[3 * i] = static_cast<std::uint8_t>(i % 64);
-        image.palette[3 * i + 1] = static_cast<std::uint8_t>(i / 4 % 64);
-        image.palette[3 * i + 2] = static_cast<std::uint8_t>(63 - i % 64);
-    }
-    return image;
-}
 
 Bytes encode(const IndexedImage& image, std::uint32_t& encoded_length)
 {
@@ -36,7 +21,7 @@ Bytes encode(const IndexedImage& image, std::uint32_t& encoded_length)
 
 TEST(Encoder, WritesTheDocumentedEighteenByteExample)
 {
-    IndexedImage image = picture(4, 1, {7, 7, 7, 200});
+    IndexedImage image = indexed_image(4, 1, {7, 7, 7, 200});
     std::copy_n(Bytes{63, 0, 0}.begin(), 3, &image.palette[3 * 7]);
     std::copy_n(Bytes{30, 20, 10}.begin(), 3, &image.palette[3 * 200]);
     std::uint32_t length = 0;
@@ -63,7 +48,7 @@ TEST_P(Runs, AreSplitAt255AndStoredOnlyWhenNoLongerThanThePixels)
     const RunCase& c = GetParam();
     CbmImage cbm;
     std::uint32_t length = 0;
-    ASSERT_EQ(build_cbm(picture(c.width, c.height, c.pixels), cbm, length), ENCODE_OK);
+    ASSERT_EQ(build_cbm(indexed_image(c.width, c.height, c.pixels), cbm, length), ENCODE_OK);
     EXPECT_EQ(length, c.encoded_length);
     EXPECT_EQ(Bytes(cbm.data.begin(), cbm.data.end()), c.runs);
     EXPECT_EQ(cbm.data_length, c.runs.size());
@@ -87,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Runs, testing::Values(
 
 TEST(Encoder, KeepsOnlyUsedEntriesInAscendingOrderOfTheOldIndex)
 {
-    const IndexedImage image = picture(6, 1, {9, 3, 3, 3, 9, 9});
+    const IndexedImage image = indexed_image(6, 1, {9, 3, 3, 3, 9, 9});
     CbmImage cbm;
     std::uint32_t length = 0;
     ASSERT_EQ(build_cbm(image, cbm, length), ENCODE_OK);
@@ -99,7 +84,7 @@ TEST(Encoder, KeepsOnlyUsedEntriesInAscendingOrderOfTheOldIndex)
 
 TEST(Encoder, PaletteOnlyFileHoldsHeaderAndPalette)
 {
-    const IndexedImage image = picture(4, 1, {1, 2, 1, 2});
+    const IndexedImage image = indexed_image(4, 1, {1, 2, 1, 2});
     std::uint32_t length = 0;
     const Bytes file = encode(image, length);
     Bytes expected{0x63, 0, 0, 0, 0, 2, 0, 0};
@@ -110,7 +95,7 @@ TEST(Encoder, PaletteOnlyFileHoldsHeaderAndPalette)
 TEST(Encoder, EmptyPictureIsAnEightByteFileKeepingItsSize)
 {
     std::uint32_t length = 0;
-    EXPECT_EQ(encode(picture(5, 0, {}), length), (Bytes{0x63, 5, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(encode(indexed_image(5, 0, {}), length), (Bytes{0x63, 5, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(length, 0u);
 }
 
@@ -123,7 +108,7 @@ TEST(Encoder, LargestPictureWithNoisyPixelsStaysConsistent)
     }
     CbmImage cbm;
     std::uint32_t length = 0;
-    ASSERT_EQ(build_cbm(picture(65535, 1, pixels), cbm, length), ENCODE_OK);
+    ASSERT_EQ(build_cbm(indexed_image(65535, 1, pixels), cbm, length), ENCODE_OK);
     EXPECT_EQ(length, 131070u);
     EXPECT_EQ(cbm.colour_count, 255);
     EXPECT_EQ(serialize_cbm(cbm).size(), 8u + 3 * 255);
@@ -140,7 +125,7 @@ TEST(Encoder, RefusesAPictureUsingAll256Indices)
         }
         CbmImage cbm;
         std::uint32_t length = 0;
-        EXPECT_EQ(build_cbm(picture(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm, length),
+        EXPECT_EQ(build_cbm(indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm, length),
                   ENCODE_TOO_MANY_COLOURS);
         EXPECT_EQ(cbm.colour_count, 0);
         EXPECT_TRUE(cbm.palette.empty());
@@ -194,7 +179,7 @@ void expect_literal_runs(const Bytes& pixels)
 
     CbmImage cbm;
     std::uint32_t length = 0;
-    ASSERT_EQ(build_cbm(picture(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm, length),
+    ASSERT_EQ(build_cbm(indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm, length),
               ENCODE_OK);
     EXPECT_EQ(length, runs.size());
     EXPECT_EQ(cbm.colour_count, in_use.size());
@@ -257,8 +242,8 @@ TEST(Encoder, RefusesARecordWhoseBlocksDoNotMatchItsSize)
 {
     CbmImage cbm;
     std::uint32_t length = 0;
-    EXPECT_EQ(build_cbm(picture(3, 3, Bytes(8)), cbm, length), ENCODE_INVALID_IMAGE);
-    IndexedImage no_palette = picture(1, 1, {0});
+    EXPECT_EQ(build_cbm(indexed_image(3, 3, Bytes(8)), cbm, length), ENCODE_INVALID_IMAGE);
+    IndexedImage no_palette = indexed_image(1, 1, {0});
     no_palette.palette.clear();
     EXPECT_EQ(build_cbm(no_palette, cbm, length), ENCODE_INVALID_IMAGE);
 }
@@ -268,7 +253,7 @@ TEST(Encoder, FreeingEmptiesRecordsAndIsSafeOnEmptyOnes)
     CbmImage cbm;
     free_cbm_image(cbm);
     std::uint32_t length = 0;
-    ASSERT_EQ(build_cbm(picture(2, 1, {1, 1}), cbm, length), ENCODE_OK);
+    ASSERT_EQ(build_cbm(indexed_image(2, 1, {1, 1}), cbm, length), ENCODE_OK);
     free_cbm_image(cbm);
     EXPECT_TRUE(cbm.palette.empty() && cbm.data.empty());
     EXPECT_EQ(cbm.width + cbm.height + cbm.colour_count + cbm.data_length, 0u);

@@ -12,18 +12,13 @@
 
 #include "bmp/bmp_reader.h"
 #include "cbm/cbm_writer.h"
+#include "scratch_dir.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string writers_dir = std::string(TEST_DATA_DIR) + "/writers/";
-
-Bytes read_whole_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A source picture: red, green, blue bytes per pixel, top row first.
 struct RgbPicture {
@@ -114,7 +109,7 @@ TEST_P(WriterFiles, DecodeToTheSourceColoursAndEncode)
     const WriterFile& file = GetParam();
     const RgbPicture source = read_ppm(writers_dir + file.source);
     ASSERT_FALSE(source.rgb.empty()) << "cannot read " << file.source;
-    const Bytes bytes = read_whole_file(writers_dir + file.bmp);
+    const Bytes bytes = read_bytes(writers_dir + file.bmp);
     ASSERT_FALSE(bytes.empty()) << "cannot read " << file.bmp;
 
     IndexedImage image;
