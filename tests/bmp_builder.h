@@ -11,7 +11,7 @@ struct Rgb {
     std::uint8_t red = 0, green = 0, blue = 0;
 };
 
-struct BmpSpec {
+struct BmpPlan {
     std::int32_t width = 0;
     std::int32_t height = 0;                // negative: rows stored top row first
     std::uint16_t bits_per_pixel = 8;
@@ -28,7 +28,7 @@ struct BmpSpec {
 // bits_per_pixel, most significant bits first, rows padded to 4 bytes and
 // stored bottom row first unless the height is negative. The pixel-data
 // offset points behind the gap.
-std::vector<std::uint8_t> make_bmp(const BmpSpec& spec);
+std::vector<std::uint8_t> make_bmp(const BmpPlan& plan);
 
 // A table of count distinct colours: entry i is red i, green 255 - i, blue 3i.
 std::vector<Rgb> distinct_colours(std::size_t count);
@@ -38,7 +38,7 @@ void set_u16(std::vector<std::uint8_t>& file, std::size_t at, std::uint16_t valu
 void set_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value);
 
 // The standard layout: 40-byte header, 256 colours, offset 1078.
-BmpSpec standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> pixels);
+BmpPlan standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> pixels);
 
 // A picture as loaded, for tests that start behind the decoder. Palette
 // entry i is (i % 64, i / 4 % 64, 63 - i % 64), so neighbouring entries differ.

@@ -47,30 +47,30 @@ Bytes index_pattern(std::size_t width, std::size_t height, std::size_t count)
     return pixels;
 }
 
-BmpSpec palettized(std::int32_t width, std::int32_t height, std::uint16_t bits)
+BmpPlan palettized(std::int32_t width, std::int32_t height, std::uint16_t bits)
 {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits_per_pixel = bits;
-    spec.colours = distinct_colours(std::size_t{1} << bits);
-    spec.pixels = index_pattern(static_cast<std::size_t>(width), static_cast<std::size_t>(std::abs(height)),
-                                spec.colours.size());
-    return spec;
+    BmpPlan plan;
+    plan.width = width;
+    plan.height = height;
+    plan.bits_per_pixel = bits;
+    plan.colours = distinct_colours(std::size_t{1} << bits);
+    plan.pixels = index_pattern(static_cast<std::size_t>(width), static_cast<std::size_t>(std::abs(height)),
+                                plan.colours.size());
+    return plan;
 }
 
 // An RLE picture of 4 x 3 pixels with 16 colours; stream is stored as is.
-BmpSpec rle_bmp(std::uint32_t compression, Bytes stream)
+BmpPlan rle_bmp(std::uint32_t compression, Bytes stream)
 {
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.bits_per_pixel = compression == 1 ? 8 : 4;
-    spec.compression = compression;
-    spec.colours = distinct_colours(16);
-    spec.colour_count = 16;
-    spec.pixel_data = std::move(stream);
-    return spec;
+    BmpPlan plan;
+    plan.width = 4;
+    plan.height = 3;
+    plan.bits_per_pixel = compression == 1 ? 8 : 4;
+    plan.compression = compression;
+    plan.colours = distinct_colours(16);
+    plan.colour_count = 16;
+    plan.pixel_data = std::move(stream);
+    return plan;
 }
 
 // ---------------------------------------------------------------------------
@@ -81,8 +81,8 @@ class StandardRowPadding : public testing::TestWithParam<int> {};
 TEST_P(StandardRowPadding, SkipsThePaddingAndNeedsNoneBehindTheLastRow)
 {
     const int width = GetParam();
-    const BmpSpec spec = standard_bmp(width, 3, index_pattern(static_cast<std::size_t>(width), 3, 256));
-    Bytes file = make_bmp(spec);
+    const BmpPlan plan = standard_bmp(width, 3, index_pattern(static_cast<std::size_t>(width), 3, 256));
+    Bytes file = make_bmp(plan);
     const std::size_t padding = (4 - static_cast<std::size_t>(width) % 4) % 4;
     ASSERT_EQ(file.size(), 1078 + 3 * (static_cast<std::size_t>(width) + padding));
 
@@ -91,7 +91,7 @@ TEST_P(StandardRowPadding, SkipsThePaddingAndNeedsNoneBehindTheLastRow)
     ASSERT_EQ(decoded.status, LOAD_OK);
     EXPECT_EQ(decoded.image.width, width);
     EXPECT_EQ(decoded.image.height, 3);
-    EXPECT_EQ(decoded.image.pixels, spec.pixels);
+    EXPECT_EQ(decoded.image.pixels, plan.pixels);
 
     file.pop_back();
     EXPECT_EQ(decode(file).status, LOAD_TRUNCATED);
@@ -101,24 +101,24 @@ INSTANTIATE_TEST_SUITE_P(Widths4To7, StandardRowPadding, testing::Values(4, 5, 6
 
 TEST(StandardLayout, ConvertsEveryColourTableEntryToSixBits)
 {
-    BmpSpec spec = standard_bmp(1, 1, {0});
-    spec.colours[0] = {3, 128, 255};  // red 3, green 128, blue 255
-    const Decoded decoded = decode(make_bmp(spec));
+    BmpPlan plan = standard_bmp(1, 1, {0});
+    plan.colours[0] = {3, 128, 255};  // red 3, green 128, blue 255
+    const Decoded decoded = decode(make_bmp(plan));
     ASSERT_EQ(decoded.status, LOAD_OK);
     ASSERT_EQ(decoded.image.palette.size(), palette_block_size);
     EXPECT_EQ(palette_entry(decoded.image, 0), (Bytes{0, 32, 63}));
     for (std::size_t i = 1; i < palette_entry_count; ++i) {
-        EXPECT_EQ(palette_entry(decoded.image, i), six_bit(spec.colours[i])) << "entry " << i;
+        EXPECT_EQ(palette_entry(decoded.image, i), six_bit(plan.colours[i])) << "entry " << i;
     }
 }
 
 TEST(StandardLayout, StoresBottomUpRowsTopRowFirstAndTopDownRowsAsTheyCome)
 {
-    BmpSpec spec = standard_bmp(2, 2, {});
-    spec.pixel_data = {1, 2, 0, 0, 3, 4, 0, 0};
-    EXPECT_EQ(decode(make_bmp(spec)).image.pixels, (Bytes{3, 4, 1, 2}));
-    spec.height = -2;
-    EXPECT_EQ(decode(make_bmp(spec)).image.pixels, (Bytes{1, 2, 3, 4}));
+    BmpPlan plan = standard_bmp(2, 2, {});
+    plan.pixel_data = {1, 2, 0, 0, 3, 4, 0, 0};
+    EXPECT_EQ(decode(make_bmp(plan)).image.pixels, (Bytes{3, 4, 1, 2}));
+    plan.height = -2;
+    EXPECT_EQ(decode(make_bmp(plan)).image.pixels, (Bytes{1, 2, 3, 4}));
 }
 
 TEST(StandardLayout, AddsTheIndexOffsetModulo256)
@@ -132,13 +132,13 @@ TEST(StandardLayout, AddsTheIndexOffsetModulo256)
 TEST(StandardLayout, EmptyPictureReadsThePaletteAndNoRows)
 {
     for (const auto& [width, height] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
-        const BmpSpec spec = standard_bmp(width, height, {});
-        const Decoded decoded = decode(make_bmp(spec));
+        const BmpPlan plan = standard_bmp(width, height, {});
+        const Decoded decoded = decode(make_bmp(plan));
         ASSERT_EQ(decoded.status, LOAD_OK) << width << " x " << height;
         EXPECT_EQ(decoded.image.width, width);
         EXPECT_EQ(decoded.image.height, height);
         EXPECT_TRUE(decoded.image.pixels.empty());
-        EXPECT_EQ(palette_entry(decoded.image, 255), six_bit(spec.colours[255]));
+        EXPECT_EQ(palette_entry(decoded.image, 255), six_bit(plan.colours[255]));
     }
 }
 
@@ -158,17 +158,17 @@ class BitDepths : public testing::TestWithParam<DepthCase> {};
 TEST_P(BitDepths, UnpackEveryPixel)
 {
     const DepthCase& c = GetParam();
-    const BmpSpec spec = palettized(c.width, c.height, c.bits);
-    const Decoded decoded = decode(make_bmp(spec));
+    const BmpPlan plan = palettized(c.width, c.height, c.bits);
+    const Decoded decoded = decode(make_bmp(plan));
     ASSERT_EQ(decoded.status, LOAD_OK);
     EXPECT_EQ(decoded.image.width, c.width);
     EXPECT_EQ(decoded.image.height, std::abs(c.height));
-    EXPECT_EQ(decoded.image.pixels, spec.pixels);
-    for (std::size_t i = 0; i < spec.colours.size(); ++i) {
-        EXPECT_EQ(palette_entry(decoded.image, i), six_bit(spec.colours[i]));
+    EXPECT_EQ(decoded.image.pixels, plan.pixels);
+    for (std::size_t i = 0; i < plan.colours.size(); ++i) {
+        EXPECT_EQ(palette_entry(decoded.image, i), six_bit(plan.colours[i]));
     }
-    if (spec.colours.size() < palette_entry_count) {
-        EXPECT_EQ(palette_entry(decoded.image, spec.colours.size()), (Bytes{0, 0, 0}));
+    if (plan.colours.size() < palette_entry_count) {
+        EXPECT_EQ(palette_entry(decoded.image, plan.colours.size()), (Bytes{0, 0, 0}));
     }
 }
 
@@ -197,9 +197,9 @@ class Packing : public testing::TestWithParam<PackingCase> {};
 TEST_P(Packing, TakesTheMostSignificantBitsFirst)
 {
     const PackingCase& c = GetParam();
-    BmpSpec spec = palettized(c.width, 1, c.bits);
-    spec.pixel_data = c.row;
-    const Decoded decoded = decode(make_bmp(spec));
+    BmpPlan plan = palettized(c.width, 1, c.bits);
+    plan.pixel_data = c.row;
+    const Decoded decoded = decode(make_bmp(plan));
     ASSERT_EQ(decoded.status, LOAD_OK);
     EXPECT_EQ(decoded.image.pixels, c.pixels);
 }
@@ -216,12 +216,12 @@ class WindowsHeaders : public testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(WindowsHeaders, SkipTheirExtraBytes)
 {
-    BmpSpec spec = palettized(5, 3, 8);
-    spec.info_header_size = GetParam();
-    const Decoded decoded = decode(make_bmp(spec));
+    BmpPlan plan = palettized(5, 3, 8);
+    plan.info_header_size = GetParam();
+    const Decoded decoded = decode(make_bmp(plan));
     ASSERT_EQ(decoded.status, LOAD_OK);
-    EXPECT_EQ(decoded.image.pixels, spec.pixels);
-    EXPECT_EQ(palette_entry(decoded.image, 200), six_bit(spec.colours[200]));
+    EXPECT_EQ(decoded.image.pixels, plan.pixels);
+    EXPECT_EQ(palette_entry(decoded.image, 200), six_bit(plan.colours[200]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowsHeaders, testing::Values(40u, 52u, 56u, 64u, 66u, 108u, 124u, 300u));
@@ -229,27 +229,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowsHeaders, testing::Values(40u, 52u, 56u, 6
 TEST(Os2Headers, ShortV2HeaderCountsMissingFieldsAsZero)
 {
     for (const std::uint32_t size : {16u, 20u, 24u, 32u}) {
-        BmpSpec spec = palettized(5, 3, 4);
-        spec.info_header_size = size;
-        spec.colour_count = 3;  // not in a header shorter than 36 bytes
-        const Decoded decoded = decode(make_bmp(spec));
+        BmpPlan plan = palettized(5, 3, 4);
+        plan.info_header_size = size;
+        plan.colour_count = 3;  // not in a header shorter than 36 bytes
+        const Decoded decoded = decode(make_bmp(plan));
         ASSERT_EQ(decoded.status, LOAD_OK) << size;
-        EXPECT_EQ(decoded.image.pixels, spec.pixels) << size;
-        EXPECT_EQ(palette_entry(decoded.image, 15), six_bit(spec.colours[15])) << size;
+        EXPECT_EQ(decoded.image.pixels, plan.pixels) << size;
+        EXPECT_EQ(palette_entry(decoded.image, 15), six_bit(plan.colours[15])) << size;
     }
 }
 
 TEST(Os2Headers, V1HeaderHasThreeByteEntriesAndUnsignedSides)
 {
     for (const std::uint16_t bits : {1, 4, 8}) {
-        BmpSpec spec = palettized(7, 3, bits);
-        spec.info_header_size = 12;
-        const Decoded decoded = decode(make_bmp(spec));
+        BmpPlan plan = palettized(7, 3, bits);
+        plan.info_header_size = 12;
+        const Decoded decoded = decode(make_bmp(plan));
         ASSERT_EQ(decoded.status, LOAD_OK) << bits;
-        EXPECT_EQ(decoded.image.pixels, spec.pixels) << bits;
-        EXPECT_EQ(palette_entry(decoded.image, spec.colours.size() - 1), six_bit(spec.colours.back()));
+        EXPECT_EQ(decoded.image.pixels, plan.pixels) << bits;
+        EXPECT_EQ(palette_entry(decoded.image, plan.colours.size() - 1), six_bit(plan.colours.back()));
     }
-    BmpSpec wide;
+    BmpPlan wide;
     wide.info_header_size = 12;
     wide.width = 65535;  // 0xFFFF: a negative width under a 32-bit header
     wide.height = 1;
@@ -262,19 +262,19 @@ TEST(Os2Headers, V1HeaderHasThreeByteEntriesAndUnsignedSides)
 
 TEST(Os2Headers, V1TableEndsWhereThePixelsStart)
 {
-    BmpSpec spec = palettized(4, 2, 8);
-    spec.info_header_size = 12;
-    spec.colours = distinct_colours(5);
-    spec.gap = 2;  // not a whole entry: the table still has 5
-    spec.pixels = {0, 1, 2, 3, 4, 4, 3, 2};
-    Decoded decoded = decode(make_bmp(spec));
+    BmpPlan plan = palettized(4, 2, 8);
+    plan.info_header_size = 12;
+    plan.colours = distinct_colours(5);
+    plan.gap = 2;  // not a whole entry: the table still has 5
+    plan.pixels = {0, 1, 2, 3, 4, 4, 3, 2};
+    Decoded decoded = decode(make_bmp(plan));
     ASSERT_EQ(decoded.status, LOAD_OK);
-    EXPECT_EQ(decoded.image.pixels, spec.pixels);
-    EXPECT_EQ(palette_entry(decoded.image, 4), six_bit(spec.colours[4]));
+    EXPECT_EQ(decoded.image.pixels, plan.pixels);
+    EXPECT_EQ(palette_entry(decoded.image, 4), six_bit(plan.colours[4]));
     EXPECT_EQ(palette_entry(decoded.image, 5), (Bytes{0, 0, 0}));
 
-    spec.pixels[3] = 5;
-    EXPECT_EQ(decode(make_bmp(spec)).status, LOAD_CORRUPT);
+    plan.pixels[3] = 5;
+    EXPECT_EQ(decode(make_bmp(plan)).status, LOAD_CORRUPT);
 }
 
 // ---------------------------------------------------------------------------
@@ -282,33 +282,33 @@ TEST(Os2Headers, V1TableEndsWhereThePixelsStart)
 
 TEST(ColourTable, ShortTableLeavesZeroEntriesAndRefusesIndicesPastIt)
 {
-    BmpSpec spec = palettized(3, 2, 8);
-    spec.colours = distinct_colours(3);
-    spec.colour_count = 3;
-    spec.pixels = {0, 1, 2, 2, 1, 0};
-    const Decoded decoded = decode(make_bmp(spec), 100);
+    BmpPlan plan = palettized(3, 2, 8);
+    plan.colours = distinct_colours(3);
+    plan.colour_count = 3;
+    plan.pixels = {0, 1, 2, 2, 1, 0};
+    const Decoded decoded = decode(make_bmp(plan), 100);
     ASSERT_EQ(decoded.status, LOAD_OK);
     EXPECT_EQ(decoded.image.pixels, (Bytes{100, 101, 102, 102, 101, 100}));
-    EXPECT_EQ(palette_entry(decoded.image, 2), six_bit(spec.colours[2]));
+    EXPECT_EQ(palette_entry(decoded.image, 2), six_bit(plan.colours[2]));
     for (std::size_t i = 3; i < palette_entry_count; ++i) {
         EXPECT_EQ(palette_entry(decoded.image, i), (Bytes{0, 0, 0})) << i;
     }
 
-    spec.pixels[4] = 3;  // checked before the offset is added
-    EXPECT_EQ(decode(make_bmp(spec), 100).status, LOAD_CORRUPT);
+    plan.pixels[4] = 3;  // checked before the offset is added
+    EXPECT_EQ(decode(make_bmp(plan), 100).status, LOAD_CORRUPT);
 }
 
 TEST(ColourTable, OversizeTableUsesTheFirstTwoToTheBitsEntries)
 {
     for (const std::uint16_t bits : {1, 4, 8}) {
-        BmpSpec spec = palettized(4, 2, bits);
-        spec.colours = distinct_colours(300);
-        spec.colour_count = 300;
+        BmpPlan plan = palettized(4, 2, bits);
+        plan.colours = distinct_colours(300);
+        plan.colour_count = 300;
         const std::size_t used = std::size_t{1} << bits;
-        const Decoded decoded = decode(make_bmp(spec));
+        const Decoded decoded = decode(make_bmp(plan));
         ASSERT_EQ(decoded.status, LOAD_OK) << bits;
-        EXPECT_EQ(decoded.image.pixels, spec.pixels);
-        EXPECT_EQ(palette_entry(decoded.image, used - 1), six_bit(spec.colours[used - 1]));
+        EXPECT_EQ(decoded.image.pixels, plan.pixels);
+        EXPECT_EQ(palette_entry(decoded.image, used - 1), six_bit(plan.colours[used - 1]));
         if (used < palette_entry_count) {
             EXPECT_EQ(palette_entry(decoded.image, used), (Bytes{0, 0, 0})) << bits;
         }
@@ -317,32 +317,32 @@ TEST(ColourTable, OversizeTableUsesTheFirstTwoToTheBitsEntries)
 
 TEST(ColourTable, CountZeroMeansTwoToTheBits)
 {
-    BmpSpec spec = palettized(4, 4, 4);
-    spec.colour_count = 0;
-    const Decoded decoded = decode(make_bmp(spec));
+    BmpPlan plan = palettized(4, 4, 4);
+    plan.colour_count = 0;
+    const Decoded decoded = decode(make_bmp(plan));
     ASSERT_EQ(decoded.status, LOAD_OK);
-    EXPECT_EQ(decoded.image.pixels, spec.pixels);
-    EXPECT_EQ(palette_entry(decoded.image, 15), six_bit(spec.colours[15]));
+    EXPECT_EQ(decoded.image.pixels, plan.pixels);
+    EXPECT_EQ(palette_entry(decoded.image, 15), six_bit(plan.colours[15]));
 }
 
 TEST(PixelDataOffset, SkipsTheGapBeforeTheRows)
 {
-    BmpSpec spec = palettized(5, 3, 8);
-    spec.gap = 37;
-    const Decoded decoded = decode(make_bmp(spec));
+    BmpPlan plan = palettized(5, 3, 8);
+    plan.gap = 37;
+    const Decoded decoded = decode(make_bmp(plan));
     ASSERT_EQ(decoded.status, LOAD_OK);
-    EXPECT_EQ(decoded.image.pixels, spec.pixels);
+    EXPECT_EQ(decoded.image.pixels, plan.pixels);
 }
 
 TEST(PixelDataOffset, InsideTheHeadersOrTheTableIsCorrupt)
 {
-    const BmpSpec spec = palettized(2, 2, 4);  // headers end at 54, table at 118
+    const BmpPlan plan = palettized(2, 2, 4);  // headers end at 54, table at 118
     for (const std::uint32_t offset : {0u, 14u, 53u, 54u, 117u}) {
-        Bytes file = make_bmp(spec);
+        Bytes file = make_bmp(plan);
         set_u32(file, pixel_offset_field, offset);
         EXPECT_EQ(decode(file).status, LOAD_CORRUPT) << offset;
     }
-    Bytes file = make_bmp(spec);
+    Bytes file = make_bmp(plan);
     set_u32(file, pixel_offset_field, 118);
     EXPECT_EQ(decode(file).status, LOAD_OK);
 }
@@ -434,12 +434,12 @@ TEST(RleIndices, UnsetPixelsAreIndexZeroShiftedLikeEveryOther)
 
 TEST(RleIndices, Rle4IndexPastTheTableIsCorrupt)
 {
-    BmpSpec spec = rle_bmp(2, {2, 0x1C, 0, 1});
-    spec.colours = distinct_colours(12);
-    spec.colour_count = 12;
-    EXPECT_EQ(decode(make_bmp(spec)).status, LOAD_CORRUPT);
-    spec.pixel_data = {1, 0x1C, 0, 1};  // the low nibble names no pixel
-    EXPECT_EQ(decode(make_bmp(spec)).status, LOAD_OK);
+    BmpPlan plan = rle_bmp(2, {2, 0x1C, 0, 1});
+    plan.colours = distinct_colours(12);
+    plan.colour_count = 12;
+    EXPECT_EQ(decode(make_bmp(plan)).status, LOAD_CORRUPT);
+    plan.pixel_data = {1, 0x1C, 0, 1};  // the low nibble names no pixel
+    EXPECT_EQ(decode(make_bmp(plan)).status, LOAD_OK);
 }
 
 // ---------------------------------------------------------------------------
@@ -468,14 +468,14 @@ Bytes with_u32(Bytes file, std::size_t at, std::uint32_t value)
 Bytes file_of(std::int32_t width, std::int32_t height, std::uint16_t bits = 8, std::uint32_t compression = 0,
               std::uint32_t header_size = 40)
 {
-    BmpSpec spec = palettized(0, 0, bits <= 8 ? bits : 8);
-    spec.width = width;
-    spec.height = height;
-    spec.bits_per_pixel = bits;
-    spec.compression = compression;
-    spec.info_header_size = header_size;
-    spec.pixel_data = Bytes(64, 0);
-    return make_bmp(spec);
+    BmpPlan plan = palettized(0, 0, bits <= 8 ? bits : 8);
+    plan.width = width;
+    plan.height = height;
+    plan.bits_per_pixel = bits;
+    plan.compression = compression;
+    plan.info_header_size = header_size;
+    plan.pixel_data = Bytes(64, 0);
+    return make_bmp(plan);
 }
 
 Bytes truncated(Bytes file, std::size_t size)
@@ -537,12 +537,12 @@ std::vector<RefusalCase> refusal_cases()
         {"os2_v1_pixels_65536", file_of(256, 256, 8, 0, 12), LOAD_TOO_LARGE},
         {"rle_pixels_65536", file_of(4096, 16, 8, 1), LOAD_TOO_LARGE},
     };
-    BmpSpec bad_index = palettized(3, 2, 4);
+    BmpPlan bad_index = palettized(3, 2, 4);
     bad_index.colours = distinct_colours(12);
     bad_index.colour_count = 12;
     bad_index.pixels = {0, 11, 12, 1, 2, 3};
     cases.push_back({"index_past_the_table", make_bmp(bad_index), LOAD_CORRUPT});
-    BmpSpec no_table = palettized(3, 2, 8);
+    BmpPlan no_table = palettized(3, 2, 8);
     no_table.info_header_size = 12;
     no_table.colours.clear();
     cases.push_back({"os2_v1_without_a_table", make_bmp(no_table), LOAD_CORRUPT});
@@ -571,10 +571,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusals, testing::ValuesIn(refusal_cases()),
 TEST(DataModel, AcceptsTheLargestPictures)
 {
     for (const auto& [width, height] : {std::pair{65535, 1}, std::pair{1, 65535}, std::pair{255, 257}}) {
-        BmpSpec spec = palettized(width, height, 1);
-        const Decoded decoded = decode(make_bmp(spec));
+        BmpPlan plan = palettized(width, height, 1);
+        const Decoded decoded = decode(make_bmp(plan));
         ASSERT_EQ(decoded.status, LOAD_OK) << width << " x " << height;
-        EXPECT_EQ(decoded.image.pixels, spec.pixels);
+        EXPECT_EQ(decoded.image.pixels, plan.pixels);
     }
 }
 
@@ -583,12 +583,12 @@ TEST(DataModel, AcceptsTheLargestPictures)
 
 std::vector<std::pair<std::string, Bytes>> prefix_files()
 {
-    BmpSpec os2 = palettized(5, 2, 4);
+    BmpPlan os2 = palettized(5, 2, 4);
     os2.info_header_size = 12;
-    BmpSpec v5 = palettized(3, -3, 2);
+    BmpPlan v5 = palettized(3, -3, 2);
     v5.info_header_size = 124;
     v5.gap = 6;
-    BmpSpec bad_index = palettized(3, 3, 8);
+    BmpPlan bad_index = palettized(3, 3, 8);
     bad_index.colours = distinct_colours(4);
     bad_index.colour_count = 4;
     bad_index.pixels = {0, 1, 2, 3, 4, 0, 0, 0, 0};

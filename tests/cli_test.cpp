@@ -36,10 +36,10 @@ protected:
 // The 4 x 1 picture 7, 7, 7, 200 with entry 7 red and entry 200 brown.
 Bytes two_colour_bmp()
 {
-    BmpSpec spec = standard_bmp(4, 1, {7, 7, 7, 200});
-    spec.colours[7] = {252, 0, 0};
-    spec.colours[200] = {120, 80, 40};
-    return make_bmp(spec);
+    BmpPlan plan = standard_bmp(4, 1, {7, 7, 7, 200});
+    plan.colours[7] = {252, 0, 0};
+    plan.colours[200] = {120, 80, 40};
+    return make_bmp(plan);
 }
 
 const Bytes two_colour_cbm{0x63, 0x04, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00, 0x3F,
@@ -154,11 +154,11 @@ Bytes cut(Bytes bytes, std::size_t size)
 
 Bytes with_bits(std::uint16_t bits)
 {
-    BmpSpec spec = standard_bmp(2, 2, {});
-    spec.bits_per_pixel = bits;
-    spec.colours.clear();
-    spec.pixel_data = Bytes(16, 0);
-    return make_bmp(spec);
+    BmpPlan plan = standard_bmp(2, 2, {});
+    plan.bits_per_pixel = bits;
+    plan.colours.clear();
+    plan.pixel_data = Bytes(16, 0);
+    return make_bmp(plan);
 }
 
 Bytes all_256_colours()
@@ -172,10 +172,10 @@ Bytes all_256_colours()
 
 Bytes index_beyond_short_table()
 {
-    BmpSpec spec = standard_bmp(2, 1, {1, 9});
-    spec.colours.resize(4);
-    spec.colour_count = 4;
-    return make_bmp(spec);
+    BmpPlan plan = standard_bmp(2, 1, {1, 9});
+    plan.colours.resize(4);
+    plan.colour_count = 4;
+    return make_bmp(plan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, Failure, testing::Values(

@@ -152,10 +152,10 @@ class HugeClaims : public Robustness, public testing::WithParamInterface<HugeCla
 
 TEST_P(HugeClaims, AreRefusedWithoutAllocating)
 {
-    BmpSpec spec = standard_bmp(GetParam().width, GetParam().height, {});
-    spec.colour_count = GetParam().colour_count;
-    spec.pixel_data = Bytes(64, 1);  // rows are not packed for the claimed size
-    write_bytes(scratch.path / "huge.bmp", make_bmp(spec));
+    BmpPlan plan = standard_bmp(GetParam().width, GetParam().height, {});
+    plan.colour_count = GetParam().colour_count;
+    plan.pixel_data = Bytes(64, 1);  // rows are not packed for the claimed size
+    write_bytes(scratch.path / "huge.bmp", make_bmp(plan));
     fs::resize_file(scratch.path / "huge.bmp", gibibyte);
     const Cost small_cost = small_run_cost();
 

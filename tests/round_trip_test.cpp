@@ -104,14 +104,14 @@ TEST_P(StoredRuns, ShowEveryPixelInItsColourReducedTo6Bits)
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = c.index_of_pixel(i);
     }
-    const BmpSpec spec = standard_bmp(c.width, c.height, pixels);
-    write_bytes(scratch.path / "in.bmp", make_bmp(spec));
+    const BmpPlan plan = standard_bmp(c.width, c.height, pixels);
+    write_bytes(scratch.path / "in.bmp", make_bmp(plan));
     Bytes cbm, bmp;
     ASSERT_NO_FATAL_FAILURE(convert_both_ways("in.bmp", cbm, bmp));
     // The runs are stored: the CBM header keeps the size.
     ASSERT_EQ(cbm[1] | cbm[2] << 8, c.width);
     ASSERT_EQ(cbm[3] | cbm[4] << 8, c.height);
-    expect_shows(bmp, c.width, c.height, [&](std::size_t i) { return through_six_bits(spec.colours[pixels[i]]); });
+    expect_shows(bmp, c.width, c.height, [&](std::size_t i) { return through_six_bits(plan.colours[pixels[i]]); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, StoredRuns, testing::Values(
@@ -134,13 +134,13 @@ TEST_F(RoundTrip, APaletteOnlyFileShowsTheColoursInUseInAscendingOrder)
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = used[i % used.size()];  // no two neighbours alike: runs take twice the pixels
     }
-    const BmpSpec spec = standard_bmp(6, 4, pixels);
-    write_bytes(scratch.path / "noise.bmp", make_bmp(spec));
+    const BmpPlan plan = standard_bmp(6, 4, pixels);
+    write_bytes(scratch.path / "noise.bmp", make_bmp(plan));
     Bytes cbm, bmp;
     ASSERT_NO_FATAL_FAILURE(convert_both_ways("noise.bmp", cbm, bmp));
     ASSERT_EQ(cbm.size(), 8u + 3 * used.size());
     const Bytes ascending{3, 9, 77, 150, 200};
-    expect_shows(bmp, 40, 8, [&](std::size_t i) { return through_six_bits(spec.colours[ascending[i % 40 / 8]]); });
+    expect_shows(bmp, 40, 8, [&](std::size_t i) { return through_six_bits(plan.colours[ascending[i % 40 / 8]]); });
 }
 
 TEST_F(RoundTrip, AnEmptyPictureKeepsItsSize)

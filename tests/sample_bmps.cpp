@@ -8,37 +8,37 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-IndexedImage picture_of(const BmpSpec& spec)
+IndexedImage picture_of(const BmpPlan& plan)
 {
     IndexedImage picture;
-    picture.width = static_cast<std::uint16_t>(std::abs(spec.width));
-    picture.height = static_cast<std::uint16_t>(std::abs(spec.height));
-    picture.pixels = spec.pixels;
+    picture.width = static_cast<std::uint16_t>(std::abs(plan.width));
+    picture.height = static_cast<std::uint16_t>(std::abs(plan.height));
+    picture.pixels = plan.pixels;
     picture.palette.assign(palette_block_size, 0);
-    for (std::size_t i = 0; i < spec.colours.size() && i < palette_entry_count; ++i) {
-        picture.palette[3 * i] = to_6_bits(spec.colours[i].red);
-        picture.palette[3 * i + 1] = to_6_bits(spec.colours[i].green);
-        picture.palette[3 * i + 2] = to_6_bits(spec.colours[i].blue);
+    for (std::size_t i = 0; i < plan.colours.size() && i < palette_entry_count; ++i) {
+        picture.palette[3 * i] = to_6_bits(plan.colours[i].red);
+        picture.palette[3 * i + 1] = to_6_bits(plan.colours[i].green);
+        picture.palette[3 * i + 2] = to_6_bits(plan.colours[i].blue);
     }
     return picture;
 }
 
-std::size_t pixel_offset(const BmpSpec& spec)
+std::size_t pixel_offset(const BmpPlan& plan)
 {
-    const std::size_t entry_size = spec.info_header_size == 12 ? 3 : 4;
-    return 14 + spec.info_header_size + entry_size * spec.colours.size() + spec.gap;
+    const std::size_t entry_size = plan.info_header_size == 12 ? 3 : 4;
+    return 14 + plan.info_header_size + entry_size * plan.colours.size() + plan.gap;
 }
 
 // Uncompressed rows: the last row stored ends with its padding, which no
 // pixel needs.
-SampleBmp uncompressed_sample(std::string name, const BmpSpec& spec)
+SampleBmp uncompressed_sample(std::string name, const BmpPlan& plan)
 {
-    const std::size_t width = static_cast<std::size_t>(std::abs(spec.width));
-    const std::size_t height = static_cast<std::size_t>(std::abs(spec.height));
-    const std::size_t stride = (width * spec.bits_per_pixel + 31) / 32 * 4;
-    const std::size_t last_row_bytes = (width * spec.bits_per_pixel + 7) / 8;
-    return {std::move(name), make_bmp(spec), picture_of(spec),
-            pixel_offset(spec) + stride * (height - 1) + last_row_bytes};
+    const std::size_t width = static_cast<std::size_t>(std::abs(plan.width));
+    const std::size_t height = static_cast<std::size_t>(std::abs(plan.height));
+    const std::size_t stride = (width * plan.bits_per_pixel + 31) / 32 * 4;
+    const std::size_t last_row_bytes = (width * plan.bits_per_pixel + 7) / 8;
+    return {std::move(name), make_bmp(plan), picture_of(plan),
+            pixel_offset(plan) + stride * (height - 1) + last_row_bytes};
 }
 
 // Indices that change every few pixels, so the picture has runs of several
@@ -123,16 +123,16 @@ RleStream rle_stream(const std::vector<RleRow>& rows_top_first, unsigned bits)
 SampleBmp rle_sample(std::string name, unsigned bits, std::int32_t width, const std::vector<RleRow>& rows)
 {
     const RleStream stream = rle_stream(rows, bits);
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = static_cast<std::int32_t>(rows.size());
-    spec.bits_per_pixel = static_cast<std::uint16_t>(bits);
-    spec.compression = bits == 8 ? 1 : 2;
-    spec.colours = distinct_colours(16);
-    spec.colour_count = 16;
-    spec.pixel_data = stream.data;
-    spec.pixels = stream.pixels;
-    return {std::move(name), make_bmp(spec), picture_of(spec), pixel_offset(spec) + stream.pixels_end};
+    BmpPlan plan;
+    plan.width = width;
+    plan.height = static_cast<std::int32_t>(rows.size());
+    plan.bits_per_pixel = static_cast<std::uint16_t>(bits);
+    plan.compression = bits == 8 ? 1 : 2;
+    plan.colours = distinct_colours(16);
+    plan.colour_count = 16;
+    plan.pixel_data = stream.data;
+    plan.pixels = stream.pixels;
+    return {std::move(name), make_bmp(plan), picture_of(plan), pixel_offset(plan) + stream.pixels_end};
 }
 
 }  // namespace
@@ -152,17 +152,17 @@ std::vector<SampleBmp> standard_layout_samples()
 
 std::vector<SampleBmp> other_layout_samples()
 {
-    BmpSpec short_table = standard_bmp(6, 3, patterned_pixels(6, 3, 12));
+    BmpPlan short_table = standard_bmp(6, 3, patterned_pixels(6, 3, 12));
     short_table.colours = distinct_colours(12);
     short_table.colour_count = 12;
 
-    BmpSpec top_down = standard_bmp(5, -4, patterned_pixels(5, 4, 5));
+    BmpPlan top_down = standard_bmp(5, -4, patterned_pixels(5, 4, 5));
 
-    BmpSpec four_bit = standard_bmp(5, 3, patterned_pixels(5, 3, 16));
+    BmpPlan four_bit = standard_bmp(5, 3, patterned_pixels(5, 3, 16));
     four_bit.bits_per_pixel = 4;
     four_bit.colours = distinct_colours(16);
 
-    BmpSpec os2 = standard_bmp(6, 3, patterned_pixels(6, 3, 7));
+    BmpPlan os2 = standard_bmp(6, 3, patterned_pixels(6, 3, 7));
     os2.info_header_size = 12;
 
     const std::vector<RleRow> rle8_rows{
