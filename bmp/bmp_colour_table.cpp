@@ -5,9 +5,12 @@ LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
                              std::vector<std::uint8_t>& palette)
 {
     ByteSpan table;
-    if (!skip_to(cursor, layout.colour_table_start) ||
-        !take_bytes(cursor, layout.colours_used * layout.colour_entry_size, table)) {
-        return LOAD_TRUNCATED;
+    LoadStatus status = skip_to(cursor, layout.colour_table_start);
+    if (status == LOAD_OK) {
+        status = take_bytes(cursor, layout.colours_used * layout.colour_entry_size, table);
+    }
+    if (status != LOAD_OK) {
+        return status;
     }
     // Entries are stored blue, green, red (and a reserved byte, unless 3 bytes long).
     for (std::size_t i = 0; i < layout.colours_used; ++i) {

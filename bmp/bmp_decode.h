@@ -20,28 +20,40 @@ struct ByteCursor {
     std::size_t position = 0;
 };
 
-// Hands out the next count bytes and moves past them; false, leaving the
-// cursor where it was, when fewer remain.
-inline bool take_bytes(ByteCursor& cursor, std::size_t count, ByteSpan& taken)
+// Why the cursor cannot reach position: LOAD_TOO_LARGE past max_bmp_extent,
+// LOAD_TRUNCATED past the end of the input, LOAD_OK when it can. The limit
+// is checked first, so every prefix of a file gives the same answer.
+inline LoadStatus reach(const ByteCursor& cursor, std::uint64_t position)
 {
-    if (count > cursor.bytes.size() - cursor.position) {
-        return false;
+    if (position > max_bmp_extent) {
+        return LOAD_TOO_LARGE;
+    }
+    return position > cursor.bytes.size() ? LOAD_TRUNCATED : LOAD_OK;
+}
+
+// Hands out the next count bytes and moves past them; on failure the cursor
+// stays where it was.
+inline LoadStatus take_bytes(ByteCursor& cursor, std::size_t count, ByteSpan& taken)
+{
+    if (const LoadStatus status = reach(cursor, std::uint64_t{cursor.position} + count);
+        status != LOAD_OK) {
+        return status;
     }
     taken = cursor.bytes.subspan(cursor.position, count);
     cursor.position += count;
-    return true;
+    return LOAD_OK;
 }
 
-// Moves forward to position (never back); false when the input ends before it.
-inline bool skip_to(ByteCursor& cursor, std::uint64_t position)
+// Moves forward to position (never back).
+inline LoadStatus skip_to(ByteCursor& cursor, std::uint64_t position)
 {
-    if (position > cursor.bytes.size()) {
-        return false;
+    if (const LoadStatus status = reach(cursor, position); status != LOAD_OK) {
+        return status;
     }
     if (position > cursor.position) {
         cursor.position = static_cast<std::size_t>(position);
     }
-    return true;
+    return LOAD_OK;
 }
 
 inline std::uint16_t read_u16(ByteSpan bytes, std::size_t at)

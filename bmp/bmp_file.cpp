@@ -1,10 +1,13 @@
+#include <algorithm>
+
 #include "bmp/bmp_reader.h"
 #include "image/file_io.h"
 
 namespace {
 
 // Most pictures fit in the first read; a larger one is read in doubling
-// steps until the decoder has every byte it needs or the file ends.
+// steps until the decoder has every byte it needs, the file ends, or
+// max_bmp_extent is reached (the decoder asks for nothing past it).
 constexpr std::size_t first_read_size = 64 * 1024;
 
 }  // namespace
@@ -25,10 +28,10 @@ LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t i
         case READ_NO_MEMORY: return LOAD_NO_MEMORY;
         }
         const LoadStatus status = decode_bmp(bytes, image, index_offset);
-        if (status != LOAD_TRUNCATED || end_of_file) {
+        if (status != LOAD_TRUNCATED || end_of_file || bytes.size() >= max_bmp_extent) {
             return status;
         }
-        next_read = bytes.size();
+        next_read = std::min(bytes.size(), max_bmp_extent - bytes.size());
     }
 }
 

@@ -20,8 +20,8 @@ bool is_info_header_size(std::uint32_t size)
 LoadStatus read_signature_byte(ByteCursor& cursor, std::uint8_t expected)
 {
     ByteSpan byte;
-    if (!take_bytes(cursor, 1, byte)) {
-        return LOAD_TRUNCATED;
+    if (const LoadStatus status = take_bytes(cursor, 1, byte); status != LOAD_OK) {
+        return status;
     }
     return byte[0] == expected ? LOAD_OK : LOAD_NOT_BMP;
 }
@@ -29,8 +29,8 @@ LoadStatus read_signature_byte(ByteCursor& cursor, std::uint8_t expected)
 LoadStatus read_os2_v1_fields(ByteCursor& cursor, BmpHeaders& headers)
 {
     ByteSpan fields;
-    if (!take_bytes(cursor, os2_v1_header_size - 4, fields)) {
-        return LOAD_TRUNCATED;
+    if (const LoadStatus status = take_bytes(cursor, os2_v1_header_size - 4, fields); status != LOAD_OK) {
+        return status;
     }
     headers.width = read_u16(fields, 0);
     headers.height = read_u16(fields, 2);
@@ -43,8 +43,8 @@ LoadStatus read_later_fields(ByteCursor& cursor, BmpHeaders& headers)
 {
     const std::size_t present = std::min<std::size_t>(headers.info_header_size, used_header_size) - 4;
     ByteSpan taken;
-    if (!take_bytes(cursor, present, taken)) {
-        return LOAD_TRUNCATED;
+    if (const LoadStatus status = take_bytes(cursor, present, taken); status != LOAD_OK) {
+        return status;
     }
     std::array<std::uint8_t, used_header_size - 4> field_bytes{};
     std::copy(taken.begin(), taken.end(), field_bytes.begin());
@@ -68,8 +68,8 @@ LoadStatus read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers)
         return status;
     }
     ByteSpan rest;
-    if (!take_bytes(cursor, file_header_size + 4 - 2, rest)) {
-        return LOAD_TRUNCATED;
+    if (const LoadStatus status = take_bytes(cursor, file_header_size + 4 - 2, rest); status != LOAD_OK) {
+        return status;
     }
     headers.pixel_data_offset = read_u32(rest, 8);
     headers.info_header_size = read_u32(rest, 12);

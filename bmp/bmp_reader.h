@@ -24,8 +24,9 @@
 // table is refused. Bytes between the table and the pixel data are skipped.
 //
 // Refused: true-colour depths, bit fields, embedded JPEG or PNG and unknown
-// compressions (LOAD_UNSUPPORTED); a negative width, a side beyond 65,535 or
-// more than 65,535 pixels (LOAD_TOO_LARGE); contradictory fields
+// compressions (LOAD_UNSUPPORTED); a negative width, a side beyond 65,535,
+// more than 65,535 pixels or a picture that needs bytes past max_bmp_extent
+// (LOAD_TOO_LARGE); contradictory fields
 // (LOAD_CORRUPT); a file that ends before a byte the picture needs
 // (LOAD_TRUNCATED; padding missing behind the last row is harmless).
 //
@@ -37,6 +38,7 @@
 // palette block always holds 256 entries, zero behind a short table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -56,14 +58,22 @@ enum LoadStatus : std::uint8_t {
 
 const char* load_status_text(LoadStatus status);
 
+// The decoder looks at no byte past this far into a file. The largest
+// picture of the data model needs about 263 KiB (65,535 rows of 4 bytes);
+// the rest leaves room for large headers and gaps. A file that would need
+// more, such as one whose pixel-data offset lies gigabytes in or whose RLE
+// stream goes on and on without setting pixels, is refused as
+// LOAD_TOO_LARGE instead of being read whole.
+inline constexpr std::size_t max_bmp_extent = std::size_t{1} << 20;
+
 // Decodes a whole BMP file held in memory. index_offset is added, modulo
 // 256, to every pixel index read. On failure image is left empty.
 LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
                       std::uint8_t index_offset = 0);
 
 // Reads the BMP file at path and decodes it. The file is read in doubling
-// steps from 64 KiB only while the decoder lacks bytes, so a small picture at
-// the start of a huge file is never read whole.
+// steps from 64 KiB only while the decoder lacks bytes, and never past
+// max_bmp_extent.
 LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t index_offset = 0);
 
 // Empties image; safe on a record that was never filled.

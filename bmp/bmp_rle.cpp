@@ -65,8 +65,8 @@ LoadStatus decode_rle_stream(ByteCursor& cursor, const PictureLayout& layout, bo
     std::size_t row = 0;  // counted from the bottom; always below height here
     for (;;) {
         ByteSpan pair;
-        if (!take_bytes(cursor, 2, pair)) {
-            return LOAD_TRUNCATED;
+        if (const LoadStatus status = take_bytes(cursor, 2, pair); status != LOAD_OK) {
+            return status;
         }
         const std::size_t count = pair[0];
         const std::uint8_t code = pair[1];
@@ -87,8 +87,8 @@ LoadStatus decode_rle_stream(ByteCursor& cursor, const PictureLayout& layout, bo
             return LOAD_OK;
         case escape_delta: {
             ByteSpan move;
-            if (!take_bytes(cursor, 2, move)) {
-                return LOAD_TRUNCATED;
+            if (const LoadStatus status = take_bytes(cursor, 2, move); status != LOAD_OK) {
+                return status;
             }
             x = std::min(x + move[0], width);
             row += move[1];
@@ -99,8 +99,8 @@ LoadStatus decode_rle_stream(ByteCursor& cursor, const PictureLayout& layout, bo
         }
         default: {
             ByteSpan data;
-            if (!take_bytes(cursor, absolute_run_bytes(code, four_bit), data)) {
-                return LOAD_TRUNCATED;
+            if (const LoadStatus status = take_bytes(cursor, absolute_run_bytes(code, four_bit), data); status != LOAD_OK) {
+                return status;
             }
             copy_absolute_run(line, width, x, code, data, four_bit);
             x = std::min(x + code, width);
@@ -118,8 +118,8 @@ LoadStatus read_rle_pixels(ByteCursor& cursor, const PictureLayout& layout,
     if (pixels.empty()) {
         return LOAD_OK;
     }
-    if (!skip_to(cursor, layout.pixel_data_offset)) {
-        return LOAD_TRUNCATED;
+    if (const LoadStatus status = skip_to(cursor, layout.pixel_data_offset); status != LOAD_OK) {
+        return status;
     }
     const bool four_bit = layout.compression == COMPRESSION_RLE4;
     if (const LoadStatus status = decode_rle_stream(cursor, layout, four_bit, pixels);

@@ -52,9 +52,12 @@ LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layou
     const std::size_t stride = (row_bits + 31) / 32 * 4;
     // The padding behind the last row is not needed.
     ByteSpan rows;
-    if (!skip_to(cursor, layout.pixel_data_offset) ||
-        !take_bytes(cursor, stride * (height - 1) + row_bytes, rows)) {
-        return LOAD_TRUNCATED;
+    LoadStatus status = skip_to(cursor, layout.pixel_data_offset);
+    if (status == LOAD_OK) {
+        status = take_bytes(cursor, stride * (height - 1) + row_bytes, rows);
+    }
+    if (status != LOAD_OK) {
+        return status;
     }
     std::uint8_t largest = 0;
     for (std::size_t stored = 0; stored < height; ++stored) {

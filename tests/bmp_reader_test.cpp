@@ -546,6 +546,19 @@ std::vector<RefusalCase> refusal_cases()
     no_table.info_header_size = 12;
     no_table.colours.clear();
     cases.push_back({"os2_v1_without_a_table", make_bmp(no_table), LOAD_CORRUPT});
+    // Pictures that need bytes past max_bmp_extent: refused from the
+    // header alone, however much of the file is there.
+    const Bytes small = make_bmp(standard_bmp(4, 1, {1, 2, 3, 4}));
+    cases.push_back({"pixel_data_past_the_extent",
+                     with_u32(small, 10, static_cast<std::uint32_t>(max_bmp_extent) + 1), LOAD_TOO_LARGE});
+    cases.push_back({"info_header_past_the_extent",
+                     with_u32(with_u32(small, 14, 0x7FFFFFFF), 10, 0xFFFFFFFF), LOAD_TOO_LARGE});
+    BmpPlan endless = standard_bmp(4, 1, {});
+    endless.compression = 1;
+    for (std::size_t i = 0; i < max_bmp_extent / 4; ++i) {
+        endless.pixel_data.insert(endless.pixel_data.end(), {0, 2, 0, 0});  // moves by nothing
+    }
+    cases.push_back({"rle_stream_past_the_extent", make_bmp(endless), LOAD_TOO_LARGE});
     return cases;
 }
 

@@ -143,7 +143,7 @@ struct HugeClaim {
     std::int32_t width;
     std::int32_t height;
     std::uint32_t colour_count;
-    std::vector<int> exit_statuses;  // any of these
+    int exit_status;
 };
 
 void PrintTo(const HugeClaim& c, std::ostream* out) { *out << c.name; }
@@ -160,11 +160,9 @@ TEST_P(HugeClaims, AreRefusedWithoutAllocating)
     const Cost small_cost = small_run_cost();
 
     const ProcessResult result = convert("huge.bmp");
-    const std::vector<int>& allowed = GetParam().exit_statuses;
-    EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), result.exit_status) != allowed.end())
-        << "exit status " << result.exit_status;
+    EXPECT_EQ(result.exit_status, GetParam().exit_status);
     EXPECT_EQ(result.standard_output, "");
-    expect_cost_bounded(cost_of("huge.bmp", result.exit_status), small_cost, GetParam().name);
+    expect_cost_bounded(cost_of("huge.bmp", GetParam().exit_status), small_cost, GetParam().name);
     EXPECT_FALSE(fs::exists(scratch.path / "huge.cbm"));
 }
 
@@ -172,14 +170,73 @@ constexpr int too_large = 1 + LOAD_TOO_LARGE;
 constexpr int corrupt = 1 + LOAD_CORRUPT;
 
 INSTANTIATE_TEST_SUITE_P(SixteenBitFields, HugeClaims, testing::Values(
-    HugeClaim{"Pixels3600Million", 60000, 60000, 0, {too_large}},
-    HugeClaim{"PixelsAll16BitsSet", 65535, 65535, 0, {too_large}}),
+    HugeClaim{"Pixels3600Million", 60000, 60000, 0, too_large},
+    HugeClaim{"PixelsAll16BitsSet", 65535, 65535, 0, too_large}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(ThirtyTwoBitFields, HugeClaims, testing::Values(
-    HugeClaim{"WidthTwoBillion", 0x7FFFFFFF, 1, 0, {too_large}},
-    HugeClaim{"TopDownTwoBillionRows", 1, INT32_MIN, 0, {too_large, corrupt}},
-    HugeClaim{"ColoursFourBillion", 16, 16, 0xFFFFFFFF, {too_large, corrupt}}),
+    HugeClaim{"WidthTwoBillion", 0x7FFFFFFF, 1, 0, too_large},
+    HugeClaim{"TopDownTwoBillionRows", 1, INT32_MIN, 0, too_large},
+    HugeClaim{"ColoursFourBillion", 16, 16, 0xFFFFFFFF, corrupt}),
+    [](const auto& info) { return info.param.name; });
+
+// Small pictures whose headers would have the reader go far into their
+// files: pixel data said to start near 4 GiB into a sparse file, and an RLE
+// stream of moves that set no pixel, 2 MiB long. Both are refused as too
+// large once the picture would need bytes past max_bmp_extent, at the cost
+// of a small file.
+struct FarReach {
+    const char* name;
+    Bytes head;
+    std::uintmax_t file_size;
+};
+
+void PrintTo(const FarReach& c, std::ostream* out) { *out << c.name; }
+
+Bytes pixel_data_near_4_gib()
+{
+    Bytes bmp = make_bmp(standard_bmp(4, 1, {1, 2, 3, 4}));
+    set_u32(bmp, 10, 0xFFFFFF00);
+    return bmp;
+}
+
+Bytes endless_rle_stream()
+{
+    BmpPlan plan = standard_bmp(4, 1, {});
+    plan.compression = 1;
+    for (std::size_t i = 0; i < 2 * max_bmp_extent / 4; ++i) {
+        plan.pixel_data.insert(plan.pixel_data.end(), {0, 2, 0, 0});
+    }
+    plan.pixel_data.insert(plan.pixel_data.end(), {0, 1});
+    return make_bmp(plan);
+}
+
+class FarReaches : public Robustness, public testing::WithParamInterface<FarReach> {};
+
+TEST_P(FarReaches, AreRefusedAfterReadingAtMostTheLimit)
+{
+    write_bytes(scratch.path / "far.bmp", GetParam().head);
+    if (GetParam().file_size > GetParam().head.size()) {
+        fs::resize_file(scratch.path / "far.bmp", GetParam().file_size);
+    }
+    const Cost small = small_run_cost();
+    const Cost cost = cost_of("far.bmp", too_large);
+    std::cout << GetParam().name << ": peak RSS " << cost.peak_rss_kib << " KiB, " << cost.wall_time.count()
+              << " us\n";
+    // At most max_bmp_extent bytes are read, into a buffer that doubles, and
+    // an RLE stream is decoded again after each read: some milliseconds, where
+    // reading on would take seconds and gigabytes.
+    EXPECT_LE(cost.peak_rss_kib, small.peak_rss_kib + 4 * 1024);
+    if (!sanitized) {
+        EXPECT_LT(cost.peak_rss_kib, peak_rss_limit_kib);
+        EXPECT_LT(cost.wall_time, microseconds{50'000});
+    }
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"far.bmp", "small.bmp", "small.cbm"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FarReaches, testing::Values(
+    FarReach{"PixelDataNear4GiB", pixel_data_near_4_gib(), std::uintmax_t{1} << 32},
+    FarReach{"EndlessRleStream", endless_rle_stream(), 0}),
     [](const auto& info) { return info.param.name; });
 
 // A disk that fills up: the file-size limit stops writing at that many
