@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     if (argc < 2) {
         return EXIT_NO_ARGUMENT;
     }
+    ignore_write_signals();
     try {
         return convert(argv[1]);
     } catch (const std::bad_alloc&) {

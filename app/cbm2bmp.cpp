@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     if (argc < 3) {
         return VIEWER_EXIT_MISSING_ARGUMENT;
     }
+    ignore_write_signals();
     try {
         return view(argv[1], argv[2]);
     } catch (const std::bad_alloc&) {

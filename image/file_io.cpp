@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <exception>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -88,7 +90,12 @@ std::FILE* create_temporary_file(const std::string& directory, std::string& name
 SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     std::string temporary;
-    std::FILE* file = create_temporary_file(directory_of(path), temporary);
+    std::FILE* file = nullptr;
+    try {
+        file = create_temporary_file(directory_of(path), temporary);
+    } catch (const std::exception&) {
+        // std::random_device found no source of randomness; nothing was created.
+    }
     if (file == nullptr) {
         return SAVE_CREATE_FAILED;
     }
@@ -106,6 +113,16 @@ SaveStatus write_file_replacing(const std::string& path, std::span<const std::ui
         return SAVE_REPLACE_FAILED;
     }
     return SAVE_OK;
+}
+
+void ignore_write_signals()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 bool names_same_file(const std::string& a, const std::string& b)

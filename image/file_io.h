@@ -44,6 +44,10 @@ const char* save_status_text(SaveStatus status);
 // the permissions 0666 less the umask.
 SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Makes a file-size limit and a closed output pipe write errors instead of
+// signals that end the process midway (and would leave a temporary file).
+void ignore_write_signals();
+
 // True when both paths name one file: the same text, or the same file on
 // disk (a hard link, a symbolic link, or another spelling on a file system
 // that ignores case).

@@ -69,6 +69,12 @@ void read_until_closed(RunningProcess& process, ProcessResult& result, std::stri
 {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
+    int unread[2];
+    if (options.broken_output_pipe && pipe(unread) == 0) {
+        close(unread[0]);
+        dup2(unread[1], STDOUT_FILENO);
+        close(unread[1]);
+    }
     if (!options.peak_rss_runner.empty()) {
         dup2(measure_pipe[1], measurement_descriptor);
     }
@@ -76,7 +82,7 @@ void read_until_closed(RunningProcess& process, ProcessResult& result, std::stri
         _exit(126);
     }
     if (options.file_size_limit) {
-        signal(SIGXFSZ, SIG_IGN);
+        signal(SIGXFSZ, options.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
         const rlimit limit{static_cast<rlim_t>(*options.file_size_limit),
                            static_cast<rlim_t>(*options.file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);

@@ -17,7 +17,9 @@ struct ProcessResult {
 
 struct ProcessOptions {
     std::string working_directory;             // empty: the test's own
-    std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes; SIGXFSZ is ignored
+    std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes
+    bool ignore_file_size_signal = true;       // with a limit: SIGXFSZ ignored, not fatal
+    bool broken_output_pipe = false;           // standard output a pipe nobody reads
     // When not negative, the child waits until it reads one byte from this
     // descriptor before it runs the program, so that many can start at once.
     int start_gate = -1;

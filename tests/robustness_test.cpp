@@ -290,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(Limits, FullDisk, testing::Values(
     DiskLimit{"ExactlyTheOutputSize", 0, true}),
     [](const auto& info) { return info.param.name; });
 
+// Outside the tests nobody ignores SIGXFSZ or SIGPIPE for the converter: it
+// does so itself, so a real file-size limit is a write failure like any
+// other, and a reader that went away does not undo a finished conversion.
+TEST_F(Robustness, AFileSizeLimitWithItsSignalLeftFatalIsAWriteFailure)
+{
+    write_bytes(scratch.path / "in.bmp", make_bmp(standard_bmp(64, 64, striped_pixels(64, 64, 3, 11))));
+    ProcessOptions options;
+    options.file_size_limit = 1;
+    options.ignore_file_size_signal = false;
+    const ProcessResult result = convert("in.bmp", options);
+    EXPECT_EQ(result.exit_status, 11);
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp"}));
+}
+
+TEST_F(Robustness, AClosedOutputPipeDoesNotUndoTheConversion)
+{
+    const Bytes input = make_bmp(standard_bmp(64, 64, striped_pixels(64, 64, 3, 11)));
+    write_bytes(scratch.path / "in.bmp", input);
+    ProcessOptions options;
+    options.broken_output_pipe = true;
+    EXPECT_EQ(convert("in.bmp", options).exit_status, 0);
+    EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), expected_conversion(input).cbm);
+}
+
 // 64 runs started at the same moment in one directory: 48 on inputs of their
 // own and 16 on one shared input, all writing the same output. Each ends
 // well, each output is whole and right, and no temporary file is left.
