@@ -23,6 +23,8 @@ int convert(const std::string& input)
     if (names_same_file(input, output)) {
         return EXIT_WOULD_REPLACE_INPUT;
     }
+    // A loaded record always matches its size, so the one refusal left is a
+    // picture that uses all 256 colours.
     if (encode_cbm(image, cbm) != ENCODE_OK) {
         return EXIT_TOO_MANY_COLOURS;
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes examples/sample.bmp: a 48 x 32 picture of a house under a sun, as
+"""Writes sample.bmp, or the file its argument names (examples/sample.bmp
+came from `make_sample.py examples/sample.bmp`): a 48 x 32 picture of a house under a sun, as
 an 8-bit BMP with the standard layout (40-byte header, 256-entry colour
 table, rows bottom-up). Flat areas of colour, so its runs are stored."""
 import struct

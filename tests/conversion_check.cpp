@@ -116,7 +116,13 @@ void check_encoding(ConversionCheck& check)
     std::uint32_t encoded_length = 0;
     check.encode_status = build_cbm(check.image, cbm, encoded_length);
     if (check.encode_status == ENCODE_TOO_MANY_COLOURS) {
-        if (!is_empty(cbm)) {
+        std::array<bool, palette_entry_count> in_use{};
+        for (const std::uint8_t index : check.image.pixels) {
+            in_use[index] = true;
+        }
+        if (std::count(in_use.begin(), in_use.end(), true) != palette_entry_count) {
+            check.fault = FAULT_COLOURS_WRONGLY_REFUSED;
+        } else if (!is_empty(cbm)) {
             check.fault = FAULT_CBM_FILLED_ON_FAILURE;
         }
         return;
@@ -154,6 +160,7 @@ const char* conversion_fault_text(ConversionFault fault)
     case FAULT_ENCODED_LENGTH_WRONG: return "the encoded length is not two bytes a run";
     case FAULT_CBM_INVALID: return "the CBM file is invalid";
     case FAULT_CBM_SHOWS_ANOTHER_PICTURE: return "the CBM file does not show the decoded picture";
+    case FAULT_COLOURS_WRONGLY_REFUSED: return "a picture of fewer than 256 colours was refused";
     }
     return "unknown conversion fault";
 }

@@ -26,6 +26,7 @@ enum ConversionFault : std::uint8_t {
     FAULT_ENCODED_LENGTH_WRONG = 8,        // not two bytes for each run of at most 255 equal pixels
     FAULT_CBM_INVALID = 9,                 // the bytes break a rule of the format: see cbm_fault
     FAULT_CBM_SHOWS_ANOTHER_PICTURE = 10,  // header, palette or runs do not give the decoded picture
+    FAULT_COLOURS_WRONGLY_REFUSED = 11,    // build_cbm refused a picture using fewer than 256 colours
 };
 
 const char* conversion_fault_text(ConversionFault fault);
