@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bmp/bmp_reader.h"
+#include "image/little_endian.h"
 
 using ByteSpan = std::span<const std::uint8_t>;
 
@@ -54,17 +55,6 @@ inline LoadStatus skip_to(ByteCursor& cursor, std::uint64_t position)
         cursor.position = static_cast<std::size_t>(position);
     }
     return LOAD_OK;
-}
-
-inline std::uint16_t read_u16(ByteSpan bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-inline std::uint32_t read_u32(ByteSpan bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(read_u16(bytes, at)) |
-           static_cast<std::uint32_t>(read_u16(bytes, at + 2)) << 16;
 }
 
 inline constexpr std::uint32_t file_header_size = 14;

@@ -3,24 +3,13 @@
 #include <algorithm>
 
 #include "image/file_io.h"
+#include "image/little_endian.h"
 
 namespace {
 
 constexpr std::uint16_t bits_per_pixel = 8;
 constexpr std::uint32_t pixels_per_metre = 2835;  // 72 dots per inch
 constexpr std::size_t table_entry_size = 4;
-
-void put_u16(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    put_u16(out, value & 0xFFFF);
-    put_u16(out, value >> 16);
-}
 
 BmpWriteStatus check_image(const IndexedImage& image, std::size_t table_size)
 {

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "image/little_endian.h"
 
-std::uint16_t get_u16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
+namespace {
 
 // Checks 1 to 5: the tag, and a size of exactly 8 + 3N + L bytes.
 CbmReadStatus check_layout(std::span<const std::uint8_t> bytes)
@@ -21,7 +18,7 @@ CbmReadStatus check_layout(std::span<const std::uint8_t> bytes)
     if (bytes.size() < cbm_header_size) {
         return CBM_READ_TRUNCATED;
     }
-    const std::size_t expected = cbm_header_size + std::size_t{bytes[5]} * palette_entry_size + get_u16(bytes, 6);
+    const std::size_t expected = cbm_header_size + std::size_t{bytes[5]} * palette_entry_size + read_u16(bytes, 6);
     if (bytes.size() < expected) {
         return CBM_READ_TRUNCATED;
     }
@@ -91,10 +88,10 @@ CbmReadStatus decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm)
         return layout;
     }
     CbmImage read;
-    read.width = get_u16(bytes, 1);
-    read.height = get_u16(bytes, 3);
+    read.width = read_u16(bytes, 1);
+    read.height = read_u16(bytes, 3);
     read.colour_count = bytes[5];
-    read.data_length = get_u16(bytes, 6);
+    read.data_length = read_u16(bytes, 6);
     const auto palette_begin = bytes.begin() + cbm_header_size;
     const auto data_begin = palette_begin + std::size_t{read.colour_count} * palette_entry_size;
     read.palette.assign(palette_block_size, 0);

@@ -1,14 +1,5 @@
 #include "cbm/cbm_writer.h"
-
-namespace {
-
-void put_u16(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-}  // namespace
+#include "image/little_endian.h"
 
 std::vector<std::uint8_t> serialize_cbm(const CbmImage& cbm)
 {

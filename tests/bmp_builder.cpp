@@ -2,19 +2,9 @@
 
 #include <cstdlib>
 
+#include "image/little_endian.h"
+
 namespace {
-
-void put_u16(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    put_u16(out, value & 0xFFFF);
-    put_u16(out, value >> 16);
-}
 
 std::vector<std::uint8_t> info_header(const BmpPlan& plan, std::uint32_t image_size)
 {
