@@ -135,23 +135,12 @@ INSTANTIATE_TEST_SUITE_P(OtherLayouts, Damage, testing::ValuesIn(other_layout_sa
 // faults with, goes through the same checks.
 TEST(Fixtures, EveryBmpFileConvertsSoundly)
 {
-    namespace fs = std::filesystem;
-    if (!fs::is_directory(TEST_DATA_DIR)) {
-        GTEST_SKIP() << "no fixtures in tests/data yet";
+    const auto fixtures = bmp_files_under(TEST_DATA_DIR);
+    ASSERT_FALSE(fixtures.empty()) << "no BMP files in tests/data";
+    for (const auto& fixture : fixtures) {
+        const ConversionCheck check = check_conversion(read_bytes(fixture));
+        EXPECT_EQ(check.fault, CONVERSION_SOUND) << fixture << ": " << describe(check);
     }
-    int checked = 0;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TEST_DATA_DIR)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (!entry.is_regular_file() || extension != ".bmp") {
-            continue;
-        }
-        const ConversionCheck check = check_conversion(read_bytes(entry.path()));
-        EXPECT_EQ(check.fault, CONVERSION_SOUND) << entry.path() << ": " << describe(check);
-        ++checked;
-    }
-    EXPECT_GT(checked, 0) << "no BMP files in tests/data";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "bmp/bmp_reader.h"
+#include "cbm/cbm_writer.h"
 #include "bmp_builder.h"
 #include "bmp_fields.h"
 #include "process.h"
@@ -158,21 +159,9 @@ TEST_F(RoundTrip, AnEmptyPictureKeepsItsSize)
 // bmp2cbm converts: the colours come from decoding the input.
 std::vector<fs::path> project_pictures()
 {
-    std::vector<fs::path> pictures;
-    for (const fs::path& root : {fs::path(EXAMPLES_DIR), fs::path(TEST_DATA_DIR)}) {
-        if (!fs::is_directory(root)) {
-            continue;
-        }
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            std::string extension = entry.path().extension().string();
-            std::transform(extension.begin(), extension.end(), extension.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (entry.is_regular_file() && extension == ".bmp") {
-                pictures.push_back(entry.path());
-            }
-        }
-    }
-    std::sort(pictures.begin(), pictures.end());
+    std::vector<fs::path> pictures = bmp_files_under(EXAMPLES_DIR);
+    const std::vector<fs::path> fixtures = bmp_files_under(TEST_DATA_DIR);
+    pictures.insert(pictures.end(), fixtures.begin(), fixtures.end());
     return pictures;
 }
 
@@ -184,11 +173,17 @@ TEST_F(RoundTrip, EveryProjectPictureThatConvertsComesBack)
         fs::copy_file(picture, scratch.path / "in.bmp", fs::copy_options::overwrite_existing);
         ProcessOptions options;
         options.working_directory = scratch.path.string();
-        if (run_process({BMP2CBM_PATH, "in.bmp"}, options).exit_status != 0) {
-            continue;  // a picture the converter refuses, kept to test that
-        }
+        // A picture the converter refuses, kept to test that, is skipped; which
+        // those are, the in-memory pipeline says.
         IndexedImage input;
-        ASSERT_EQ(decode_bmp(read_bytes(picture), input), LOAD_OK);
+        CbmImage encoded;
+        std::uint32_t length = 0;
+        const bool converts = decode_bmp(read_bytes(picture), input) == LOAD_OK &&
+                              build_cbm(input, encoded, length) == ENCODE_OK;
+        ASSERT_EQ(run_process({BMP2CBM_PATH, "in.bmp"}, options).exit_status == 0, converts);
+        if (!converts) {
+            continue;
+        }
         Bytes cbm, bmp;
         ASSERT_NO_FATAL_FAILURE(convert_both_ways("in.bmp", cbm, bmp));
         const bool runs_stored = (cbm[1] | cbm[2] << 8) == input.width && (cbm[3] | cbm[4] << 8) == input.height;
