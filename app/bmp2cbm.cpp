@@ -5,8 +5,8 @@
 
 #include "app/exit_status.h"
 #include "app/output_name.h"
-#include "bmp/bmp_reader.h"
-#include "cbm/cbm_writer.h"
+#include "bmp/bmp_file.h"
+#include "cbm/cbm_file.h"
 
 namespace {
 

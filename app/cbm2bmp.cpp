@@ -5,9 +5,8 @@
 #include <new>
 
 #include "app/viewer_exit_status.h"
-#include "bmp/bmp_reader.h"
-#include "bmp/bmp_writer.h"
-#include "cbm/cbm_reader.h"
+#include "bmp/bmp_file.h"
+#include "cbm/cbm_file.h"
 #include "cbm/cbm_view.h"
 #include "image/file_io.h"
 

@@ -2,7 +2,7 @@
 // plus one, so every reason has its own number.
 #pragma once
 
-#include "bmp/bmp_reader.h"
+#include "bmp/bmp_decode.h"
 
 enum ExitStatus : int {
     EXIT_CONVERTED = 0,

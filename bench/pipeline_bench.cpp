@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/pictures.h"
-#include "bmp/bmp_reader.h"
-#include "cbm/cbm_writer.h"
+#include "bmp/bmp_decode.h"
+#include "cbm/cbm_encode.h"
 
 namespace {
 

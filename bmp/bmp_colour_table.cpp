@@ -1,5 +1,5 @@
 // Reading the colour table into the 6-bit palette.
-#include "bmp/bmp_decode.h"
+#include "bmp/bmp_decode_steps.h"
 
 LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
                              std::vector<std::uint8_t>& palette)

@@ -1,119 +1,74 @@
-// The steps of decoding a BMP file, shared by the files of bmp/.
+// Decoding palettized BMP pictures held in memory into an IndexedImage.
 //
-// Every step reads through a ByteCursor, which only moves forward and hands
-// out a span of bytes only when all of them are present. A step that needs a
-// byte the input lacks returns LOAD_TRUNCATED at once, so any prefix of a
-// file decodes either as LOAD_TRUNCATED or exactly as the whole file does.
+// A BMP file starts with a 14-byte file header: the signature "BM", the file
+// size, two reserved words and the offset of the pixel data. An info header
+// follows whose first four bytes give its own size: 12 for the OS/2 1.x
+// header (16-bit unsigned width and height, 3-byte colour entries), 16 to 64
+// for OS/2 2.x headers, 40 for the Windows header and 52, 56, 108 or 124 for
+// its later versions (4-byte colour entries). Headers of 16 bytes and more
+// share the layout of the 40-byte one; fields a shorter header lacks count as
+// 0, and bytes behind the first 40 are skipped. Behind the info header comes
+// the colour table, then, at the pixel-data offset, the rows: bottom row
+// first unless the height is negative, each row padded to a multiple of 4
+// bytes, or an RLE stream when the picture is compressed.
+//
+// Accepted: 1, 2, 4 and 8 bits per pixel uncompressed (pixels packed most
+// significant bits first), RLE8 at 8 bits and RLE4 at 4 bits (bottom row
+// first only). Pixels an RLE stream never sets take index 0; pixels it puts
+// past a row's right end or above the top row are dropped.
+//
+// The colour table has the header's colour count of entries, 0 meaning
+// 2^bits; under the 12-byte header it has 2^bits entries or as many as fit
+// before the pixel data. It must end at or before the pixel-data offset; only
+// its first 2^bits entries are used, and a pixel that names an entry past the
+// table is refused. Bytes between the table and the pixel data are skipped.
+//
+// Refused: true-colour depths, bit fields, embedded JPEG or PNG and unknown
+// compressions (LOAD_UNSUPPORTED); a negative width, a side beyond 65,535,
+// more than 65,535 pixels or a picture that needs bytes past max_bmp_extent
+// (LOAD_TOO_LARGE); contradictory fields
+// (LOAD_CORRUPT); a file that ends before a byte the picture needs
+// (LOAD_TRUNCATED; padding missing behind the last row is harmless).
+//
+// The decoder reads only forward and reads no byte the picture does not
+// need, so any prefix of a file decodes either as LOAD_TRUNCATED or exactly as
+// the whole file. It checks every size against the 16-bit data model before
+// it allocates anything and never reads past the bytes it is given.
+// Colour-table entries become 6-bit palette entries (component >> 2); the
+// palette block always holds 256 entries, zero behind a short table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
-#include "bmp/bmp_reader.h"
-#include "image/little_endian.h"
+#include "image/image_types.h"
 
-using ByteSpan = std::span<const std::uint8_t>;
-
-struct ByteCursor {
-    ByteSpan bytes;
-    std::size_t position = 0;
+enum LoadStatus : std::uint8_t {
+    LOAD_OK = 0,
+    LOAD_OPEN_FAILED = 1,  // the file cannot be opened or read
+    LOAD_NOT_BMP = 2,      // no "BM" signature
+    LOAD_NO_MEMORY = 3,
+    LOAD_TRUNCATED = 4,    // the file ends before a byte the picture needs
+    LOAD_UNSUPPORTED = 5,  // a valid BMP of a kind that is not palettized
+    LOAD_TOO_LARGE = 6,    // outside the 16-bit data model
+    LOAD_CORRUPT = 7,      // fields that contradict each other or the format
 };
 
-// Why the cursor cannot reach position: LOAD_TOO_LARGE past max_bmp_extent,
-// LOAD_TRUNCATED past the end of the input, LOAD_OK when it can. The limit
-// is checked first, so every prefix of a file gives the same answer.
-inline LoadStatus reach(const ByteCursor& cursor, std::uint64_t position)
-{
-    if (position > max_bmp_extent) {
-        return LOAD_TOO_LARGE;
-    }
-    return position > cursor.bytes.size() ? LOAD_TRUNCATED : LOAD_OK;
-}
+const char* load_status_text(LoadStatus status);
 
-// Hands out the next count bytes and moves past them; on failure the cursor
-// stays where it was.
-inline LoadStatus take_bytes(ByteCursor& cursor, std::size_t count, ByteSpan& taken)
-{
-    if (const LoadStatus status = reach(cursor, std::uint64_t{cursor.position} + count);
-        status != LOAD_OK) {
-        return status;
-    }
-    taken = cursor.bytes.subspan(cursor.position, count);
-    cursor.position += count;
-    return LOAD_OK;
-}
+// The decoder looks at no byte past this far into a file. The largest
+// picture of the data model needs about 263 KiB (65,535 rows of 4 bytes);
+// the rest leaves room for large headers and gaps. A file that would need
+// more, such as one whose pixel-data offset lies gigabytes in or whose RLE
+// stream goes on and on without setting pixels, is refused as
+// LOAD_TOO_LARGE instead of being read whole.
+inline constexpr std::size_t max_bmp_extent = std::size_t{1} << 20;
 
-// Moves forward to position (never back).
-inline LoadStatus skip_to(ByteCursor& cursor, std::uint64_t position)
-{
-    if (const LoadStatus status = reach(cursor, position); status != LOAD_OK) {
-        return status;
-    }
-    if (position > cursor.position) {
-        cursor.position = static_cast<std::size_t>(position);
-    }
-    return LOAD_OK;
-}
+// Decodes a whole BMP file held in memory. index_offset is added, modulo
+// 256, to every pixel index read. On failure image is left empty.
+LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
+                      std::uint8_t index_offset = 0);
 
-inline constexpr std::uint32_t file_header_size = 14;
-inline constexpr std::uint32_t os2_v1_header_size = 12;
-
-enum Compression : std::uint32_t {
-    COMPRESSION_NONE = 0,
-    COMPRESSION_RLE8 = 1,
-    COMPRESSION_RLE4 = 2,
-    COMPRESSION_BITFIELDS = 3,        // Huffman 1D under an OS/2 2.x header
-    COMPRESSION_JPEG = 4,             // RLE24 under an OS/2 2.x header
-    COMPRESSION_PNG = 5,
-    COMPRESSION_ALPHA_BITFIELDS = 6,
-};
-
-// The header fields the decoder uses. Fields an info header is too short to
-// hold are 0; the 12-byte header has no compression or colour count.
-struct BmpHeaders {
-    std::uint32_t pixel_data_offset = 0;
-    std::uint32_t info_header_size = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0;  // negative: rows stored top row first
-    std::uint16_t bits_per_pixel = 0;
-    std::uint32_t compression = COMPRESSION_NONE;
-    std::uint32_t colour_count = 0;  // 0 means 2^bits
-};
-
-// The picture as the headers describe it, once they have been checked.
-struct PictureLayout {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-    bool top_down = false;
-    unsigned bits_per_pixel = 0;  // 1, 2, 4 or 8
-    Compression compression = COMPRESSION_NONE;
-    std::uint32_t pixel_data_offset = 0;
-    std::uint64_t colour_table_start = 0;
-    std::size_t colour_entry_size = 0;  // 3 under the 12-byte header, else 4
-    std::size_t colours_used = 0;       // entries read: at most 2^bits
-};
-
-// Reads the file header and the info header up to the fields it uses.
-LoadStatus read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers);
-
-// Checks the headers and works out the layout of a picture this decoder
-// reads. Relies on read_bmp_headers having checked that the pixel data
-// starts behind the info header.
-LoadStatus plan_picture(const BmpHeaders& headers, PictureLayout& layout);
-
-// Reads the used colour-table entries into palette (palette_block_size
-// bytes, zero behind the table).
-LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
-                             std::vector<std::uint8_t>& palette);
-
-// Reads uncompressed rows into pixels (width x height, top row first),
-// adding index_offset to every index.
-LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layout,
-                                  std::vector<std::uint8_t>& pixels, std::uint8_t index_offset);
-
-// Reads an RLE8 or RLE4 stream into pixels, which hold index 0 on entry and
-// keep it where the stream sets none; then adds index_offset to every pixel.
-LoadStatus read_rle_pixels(ByteCursor& cursor, const PictureLayout& layout,
-                           std::vector<std::uint8_t>& pixels, std::uint8_t index_offset);
+// Empties image; safe on a record that was never filled.
+void free_indexed_image(IndexedImage& image);

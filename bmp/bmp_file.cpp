@@ -1,6 +1,7 @@
+#include "bmp/bmp_file.h"
+
 #include <algorithm>
 
-#include "bmp/bmp_reader.h"
 #include "image/file_io.h"
 
 namespace {
@@ -9,6 +10,17 @@ namespace {
 // steps until the decoder has every byte it needs, the file ends, or
 // max_bmp_extent is reached (the decoder asks for nothing past it).
 constexpr std::size_t first_read_size = 64 * 1024;
+
+BmpWriteStatus write_status_for(SaveStatus status)
+{
+    switch (status) {
+    case SAVE_OK: return BMP_WRITE_OK;
+    case SAVE_CREATE_FAILED: return BMP_WRITE_CREATE_FAILED;
+    case SAVE_WRITE_FAILED: return BMP_WRITE_WRITE_FAILED;
+    case SAVE_REPLACE_FAILED: return BMP_WRITE_REPLACE_FAILED;
+    }
+    return BMP_WRITE_WRITE_FAILED;
+}
 
 }  // namespace
 
@@ -35,7 +47,11 @@ LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t i
     }
 }
 
-void free_indexed_image(IndexedImage& image)
+BmpWriteStatus save_bmp(const std::string& path, const IndexedImage& image, std::size_t table_size)
 {
-    image = IndexedImage{};
+    std::vector<std::uint8_t> bytes;
+    if (const BmpWriteStatus serialized = serialize_bmp(image, table_size, bytes); serialized != BMP_WRITE_OK) {
+        return serialized;
+    }
+    return write_status_for(write_file_replacing(path, bytes));
 }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "bmp/bmp_decode.h"
+#include "bmp/bmp_decode_steps.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Checking the header fields and working out the picture's layout.
 #include <algorithm>
 
-#include "bmp/bmp_decode.h"
+#include "bmp/bmp_decode_steps.h"
 
 namespace {
 

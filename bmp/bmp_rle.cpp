@@ -10,7 +10,7 @@
 // the top row ends the picture, as no pixel can be set there.
 #include <algorithm>
 
-#include "bmp/bmp_decode.h"
+#include "bmp/bmp_decode_steps.h"
 
 namespace {
 

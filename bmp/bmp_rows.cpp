@@ -2,7 +2,7 @@
 // padded to a multiple of 4 bytes.
 #include <algorithm>
 
-#include "bmp/bmp_decode.h"
+#include "bmp/bmp_decode_steps.h"
 
 namespace {
 

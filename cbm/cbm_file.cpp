@@ -1,6 +1,25 @@
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_file.h"
 
 SaveStatus save_cbm(const std::string& path, const CbmImage& cbm)
 {
     return write_file_replacing(path, serialize_cbm(cbm));
+}
+
+CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm)
+{
+    cbm = CbmImage{};
+    const InputFile file = open_input_file(path);
+    if (!file) {
+        return CBM_READ_OPEN_FAILED;
+    }
+    // One byte past the largest valid file is enough to call a longer one
+    // corrupt, so the rest is never read.
+    std::vector<std::uint8_t> bytes;
+    bool end_of_file = false;
+    switch (read_more(file.get(), bytes, cbm_max_file_size + 1, end_of_file)) {
+    case READ_OK: break;
+    case READ_FAILED: return CBM_READ_OPEN_FAILED;
+    case READ_NO_MEMORY: return CBM_READ_NO_MEMORY;
+    }
+    return decode_cbm(bytes, cbm);
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cbm/cbm_reader.h"
+#include "cbm/cbm_decode.h"
 #include "cbm_validity.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bmp/bmp_reader.h"
+#include "bmp/bmp_decode.h"
 #include "bmp_builder.h"
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_encode.h"
 #include "sample_bmps.h"
 
 namespace {

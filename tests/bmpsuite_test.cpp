@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "bmp/bmp_reader.h"
-#include "cbm/cbm_writer.h"
+#include "bmp/bmp_decode.h"
+#include "cbm/cbm_encode.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_encode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// Checks that a block of bytes is a well-formed CBM file, as documented at the
-// top of cbm/cbm_writer.h. Shared by the damage tests and the fuzz targets, so
-// both hold every output to the same rules.
+// Checks that a block of bytes is a well-formed CBM file, as cbm/cbm_format.h
+// states the format. Shared by the damage tests and the fuzz targets, so both
+// hold every output to the same rules.
 #pragma once
 
 #include <cstdint>

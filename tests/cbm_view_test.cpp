@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cbm/cbm_reader.h"
+#include "cbm/cbm_decode.h"
 #include "cbm/cbm_view.h"
 #include "cbm_cases.h"
 

@@ -8,9 +8,9 @@
 #include <limits>
 #include <unistd.h>
 
-#include "bmp/bmp_reader.h"
+#include "bmp/bmp_decode.h"
 #include "bmp_builder.h"
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_encode.h"
 #include "process.h"
 #include "scratch_dir.h"
 

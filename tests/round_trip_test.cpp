@@ -9,8 +9,8 @@
 #include <functional>
 #include <set>
 
-#include "bmp/bmp_reader.h"
-#include "cbm/cbm_writer.h"
+#include "bmp/bmp_decode.h"
+#include "cbm/cbm_encode.h"
 #include "bmp_builder.h"
 #include "bmp_fields.h"
 #include "process.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <tuple>
 
-#include "bmp/bmp_reader.h"
-#include "cbm/cbm_writer.h"
+#include "bmp/bmp_decode.h"
+#include "cbm/cbm_encode.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bmp/bmp_reader.h"
+#include "bmp/bmp_decode.h"
 #include "bmp_builder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bmp/bmp_writer.h"
+#include "bmp/bmp_encode.h"
 
 #include <algorithm>
 

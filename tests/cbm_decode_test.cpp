@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "cbm/cbm_reader.h"
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_file.h"
 #include "bmp_builder.h"
 #include "cbm_cases.h"
 #include "scratch_dir.h"

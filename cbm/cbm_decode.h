@@ -1,8 +1,9 @@
-// Reading CBM files back into a CbmImage: the inverse of serialize_cbm.
+// Decoding CBM files held in memory back into a CbmImage: the inverse of
+// serialize_cbm.
 //
-// The file layout is documented at the top of cbm/cbm_writer.h. The decoder
-// accepts exactly the files the layout allows and names the first fault it
-// finds. It checks, in this order:
+// The decoder accepts exactly the files that cbm/cbm_format.h describes and
+// names the first fault it finds. It checks the rules of that format in this
+// order:
 //
 //   1. the file holds at least one byte                    else TRUNCATED
 //   2. the first byte is the tag 0x63                      else BAD_TAG
@@ -27,9 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_format.h"
 #include "image/image_types.h"
 
 enum CbmReadStatus : std::uint8_t {
@@ -49,15 +49,7 @@ enum CbmReadStatus : std::uint8_t {
 
 const char* cbm_read_status_text(CbmReadStatus status);
 
-// The largest file a CBM header can describe (N = 255, L = 65,535). A reader
-// that takes one byte more can tell every longer file from a valid one.
-inline constexpr std::size_t cbm_max_file_size = cbm_header_size + palette_entry_size * 255 + 0xFFFF;
-
 // Decodes a whole CBM file held in memory into cbm: the header numbers, a
 // palette block with room for 256 entries (the first N as read, the rest 0)
 // and a data block of L bytes. On failure cbm is left empty.
 CbmReadStatus decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm);
-
-// Reads the CBM file at path and decodes it. Reads at most
-// cbm_max_file_size + 1 bytes, so a huge file is never read whole.
-CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm);

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdio>
 
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_encode.h"
 
 // The encoder reads the pixels in two passes, each a loop that costs little
 // per pixel:

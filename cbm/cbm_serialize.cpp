@@ -1,4 +1,4 @@
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_encode.h"
 #include "image/little_endian.h"
 
 std::vector<std::uint8_t> serialize_cbm(const CbmImage& cbm)

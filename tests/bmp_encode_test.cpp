@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bmp/bmp_reader.h"
-#include "bmp/bmp_writer.h"
+#include "bmp/bmp_file.h"
 #include "bmp_builder.h"
 #include "bmp_fields.h"
 #include "scratch_dir.h"

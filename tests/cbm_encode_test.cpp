@@ -5,7 +5,7 @@
 #include <set>
 
 #include "bmp_builder.h"
-#include "cbm/cbm_writer.h"
+#include "cbm/cbm_encode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cbm/cbm_reader.h"
+#include "cbm/cbm_decode.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Decoding a BMP file held in memory: headers, colour table, then the rows.
 #include <new>
 
-#include "bmp/bmp_decode.h"
+#include "bmp/bmp_decode_steps.h"
 
 namespace {
 
@@ -68,4 +68,9 @@ LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
         image = std::move(decoded);
     }
     return status;
+}
+
+void free_indexed_image(IndexedImage& image)
+{
+    image = IndexedImage{};
 }

@@ -1,4 +1,5 @@
-// Writing an IndexedImage as an 8-bit BMP file that every viewer opens.
+// Encoding an IndexedImage as the bytes of an 8-bit BMP file that every
+// viewer opens.
 //
 // The file is the plainest kind: the 14-byte file header, the 40-byte info
 // header (8 bits per pixel, uncompressed, positive height, 2835 pixels per
@@ -14,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "image/image_types.h"
@@ -38,7 +38,3 @@ const char* bmp_write_status_text(BmpWriteStatus status);
 // The bytes of the BMP file for image, with a colour table of table_size
 // entries. On failure bytes is left empty.
 BmpWriteStatus serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
-
-// Serializes image and writes it to path, replacing path only once the new
-// file is whole; on any failure path is left as it was.
-BmpWriteStatus save_bmp(const std::string& path, const IndexedImage& image, std::size_t table_size);

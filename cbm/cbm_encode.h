@@ -1,0 +1,34 @@
+// Encoding pictures as CBM files (the format is stated in cbm_format.h):
+// build_cbm turns an IndexedImage into a CbmImage, serialize_cbm turns a
+// CbmImage into the bytes of its file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cbm/cbm_format.h"
+#include "image/image_types.h"
+
+enum EncodeStatus : std::uint8_t {
+    ENCODE_OK = 0,
+    ENCODE_TOO_MANY_COLOURS = 1,  // all 256 indices in use: N would not fit in a byte
+    ENCODE_INVALID_IMAGE = 2,     // block sizes that do not match the record
+};
+
+const char* encode_status_text(EncodeStatus status);
+
+// Compacts the palette, renumbers the pixels and stores the runs in cbm when
+// they take no more bytes than the picture has pixels. encoded_length gets
+// the bytes the runs take, whether or not they are stored. On failure cbm is
+// left empty.
+EncodeStatus build_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length);
+
+// build_cbm, then prints the encoded length to standard output in decimal,
+// without a line end. Nothing is printed on failure.
+EncodeStatus encode_cbm(const IndexedImage& image, CbmImage& cbm);
+
+// The bytes of the CBM file for cbm.
+std::vector<std::uint8_t> serialize_cbm(const CbmImage& cbm);
+
+// Empties cbm; safe on a record that was never filled.
+void free_cbm_image(CbmImage& cbm);
