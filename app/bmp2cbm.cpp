@@ -1,12 +1,13 @@
-// bmp2cbm PICTURE.BMP: converts one palettized BMP picture to a CBM file
+// bmp2cbm PICTURE: converts one picture (BMP, PNG or GIF) to a CBM file
 // named after it, prints the length of the encoded pixel data and reports
 // everything else through the exit status alone.
 #include <new>
 
 #include "app/exit_status.h"
 #include "app/output_name.h"
-#include "bmp/bmp_file.h"
+#include "bmp/bmp_decode.h"
 #include "cbm/cbm_file.h"
+#include "image/picture_file.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ int convert(const std::string& input)
     IndexedImage image;
     CbmImage cbm;
 
-    if (const LoadStatus loaded = load_bmp(input, image, 0); loaded != LOAD_OK) {
+    if (const LoadStatus loaded = load_picture(input, image); loaded != LOAD_OK) {
         free_indexed_image(image);
         return exit_status_for(loaded);
     }

@@ -2,15 +2,19 @@
 // plus one, so every reason has its own number.
 #pragma once
 
-#include "bmp/bmp_decode.h"
+#include "image/load_status.h"
 
 enum ExitStatus : int {
     EXIT_CONVERTED = 0,
     EXIT_NO_ARGUMENT = 1,
-    EXIT_LOAD_FAILED_BASE = 1,  // + LoadStatus: 2 to 8
+    EXIT_LOAD_FAILED_BASE = 1,  // + LoadStatus: 2 to 9
     EXIT_TOO_MANY_COLOURS = 9,
     EXIT_WOULD_REPLACE_INPUT = 10,
     EXIT_WRITE_FAILED = 11,
 };
+
+// A direct-colour picture refused by the loader for its colours ends like
+// one the encoder refuses.
+static_assert(int{EXIT_LOAD_FAILED_BASE} + int{LOAD_TOO_MANY_COLOURS} == int{EXIT_TOO_MANY_COLOURS});
 
 constexpr int exit_status_for(LoadStatus status) { return int{EXIT_LOAD_FAILED_BASE} + int{status}; }

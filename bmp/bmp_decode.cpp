@@ -43,21 +43,6 @@ LoadStatus decode_picture(ByteSpan bytes, IndexedImage& image, std::uint8_t inde
 
 }  // namespace
 
-const char* load_status_text(LoadStatus status)
-{
-    switch (status) {
-    case LOAD_OK: return "loaded";
-    case LOAD_OPEN_FAILED: return "cannot open the file";
-    case LOAD_NOT_BMP: return "not a BMP file";
-    case LOAD_NO_MEMORY: return "out of memory";
-    case LOAD_TRUNCATED: return "the file ends early";
-    case LOAD_UNSUPPORTED: return "not a palettized BMP";
-    case LOAD_TOO_LARGE: return "the picture is too large";
-    case LOAD_CORRUPT: return "the file is damaged";
-    }
-    return "unknown load status";
-}
-
 LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
                       std::uint8_t index_offset)
 {

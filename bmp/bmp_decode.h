@@ -43,19 +43,7 @@
 #include <span>
 
 #include "image/image_types.h"
-
-enum LoadStatus : std::uint8_t {
-    LOAD_OK = 0,
-    LOAD_OPEN_FAILED = 1,  // the file cannot be opened or read
-    LOAD_NOT_BMP = 2,      // no "BM" signature
-    LOAD_NO_MEMORY = 3,
-    LOAD_TRUNCATED = 4,    // the file ends before a byte the picture needs
-    LOAD_UNSUPPORTED = 5,  // a valid BMP of a kind that is not palettized
-    LOAD_TOO_LARGE = 6,    // outside the 16-bit data model
-    LOAD_CORRUPT = 7,      // fields that contradict each other or the format
-};
-
-const char* load_status_text(LoadStatus status);
+#include "image/load_status.h"
 
 // The decoder looks at no byte past this far into a file. The largest
 // picture of the data model needs about 263 KiB (65,535 rows of 4 bytes);

@@ -23,7 +23,7 @@ LoadStatus read_signature_byte(ByteCursor& cursor, std::uint8_t expected)
     if (const LoadStatus status = take_bytes(cursor, 1, byte); status != LOAD_OK) {
         return status;
     }
-    return byte[0] == expected ? LOAD_OK : LOAD_NOT_BMP;
+    return byte[0] == expected ? LOAD_OK : LOAD_UNKNOWN_KIND;
 }
 
 LoadStatus read_os2_v1_fields(ByteCursor& cursor, BmpHeaders& headers)

@@ -492,9 +492,9 @@ std::vector<RefusalCase> refusal_cases()
     std::vector<RefusalCase> cases = {
         {"empty", {}, LOAD_TRUNCATED},
         {"lone_B", {'B'}, LOAD_TRUNCATED},
-        {"lone_X", {'X'}, LOAD_NOT_BMP},
-        {"BA", {'B', 'A'}, LOAD_NOT_BMP},
-        {"MB_with_headers", with_u16(plain, 0, 0x424D), LOAD_NOT_BMP},
+        {"lone_X", {'X'}, LOAD_UNKNOWN_KIND},
+        {"BA", {'B', 'A'}, LOAD_UNKNOWN_KIND},
+        {"MB_with_headers", with_u16(plain, 0, 0x424D), LOAD_UNKNOWN_KIND},
         {"inside_the_file_header", truncated(plain, 13), LOAD_TRUNCATED},
         {"inside_the_info_header", truncated(plain, 40), LOAD_TRUNCATED},
         {"inside_the_colour_table", truncated(plain, 1000), LOAD_TRUNCATED},

@@ -10,12 +10,13 @@ bool is_documented_decode_status(LoadStatus status)
 {
     switch (status) {
     case LOAD_OK:
-    case LOAD_NOT_BMP:
+    case LOAD_UNKNOWN_KIND:
     case LOAD_NO_MEMORY:
     case LOAD_TRUNCATED:
     case LOAD_UNSUPPORTED:
     case LOAD_TOO_LARGE:
     case LOAD_CORRUPT:
+    case LOAD_TOO_MANY_COLOURS:
         return true;
     case LOAD_OPEN_FAILED:  // about files; bytes in memory cannot fail to open
         return false;
@@ -150,7 +151,7 @@ const char* conversion_fault_text(ConversionFault fault)
 {
     switch (fault) {
     case CONVERSION_SOUND: return "sound";
-    case FAULT_UNDOCUMENTED_LOAD_STATUS: return "decode_bmp returned an undocumented status";
+    case FAULT_UNDOCUMENTED_LOAD_STATUS: return "decode_picture returned an undocumented status";
     case FAULT_IMAGE_FILLED_ON_FAILURE: return "a failed decode left data in the image";
     case FAULT_IMAGE_BLOCKS_WRONG: return "the decoded blocks do not match width x height and 256 entries";
     case FAULT_IMAGE_TOO_LARGE: return "the decoded picture has more than 65,535 pixels";
@@ -165,10 +166,10 @@ const char* conversion_fault_text(ConversionFault fault)
     return "unknown conversion fault";
 }
 
-ConversionCheck check_conversion(std::span<const std::uint8_t> bmp)
+ConversionCheck check_conversion(std::span<const std::uint8_t> picture)
 {
     ConversionCheck check;
-    check.load_status = decode_bmp(bmp, check.image);
+    check.load_status = decode_picture(picture, check.image);
     if (!is_documented_decode_status(check.load_status)) {
         check.fault = FAULT_UNDOCUMENTED_LOAD_STATUS;
     } else if (check.load_status != LOAD_OK) {

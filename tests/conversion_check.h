@@ -1,6 +1,6 @@
-// The in-memory conversion of one BMP file (decode_bmp, build_cbm,
-// serialize_cbm), checked against what the reader, the encoder and the CBM
-// format promise. Shared by the damage tests and the fuzz targets: any input
+// The in-memory conversion of one picture file of any kind (decode_picture,
+// build_cbm, serialize_cbm), as the program does it, checked against what the
+// decoders, the encoder and the CBM format promise. Shared by the damage tests and the fuzz targets: any input
 // at all must end in a documented status, and every CBM file made must be
 // valid and show the picture that was decoded.
 #pragma once
@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "bmp/bmp_decode.h"
+#include "image/picture_decode.h"
 #include "cbm/cbm_encode.h"
 #include "cbm_validity.h"
 
 enum ConversionFault : std::uint8_t {
     CONVERSION_SOUND = 0,
-    FAULT_UNDOCUMENTED_LOAD_STATUS = 1,    // no status decode_bmp documents for bytes in memory
+    FAULT_UNDOCUMENTED_LOAD_STATUS = 1,    // no status decode_picture documents for bytes in memory
     FAULT_IMAGE_FILLED_ON_FAILURE = 2,     // a failed decode left something in the record
     FAULT_IMAGE_BLOCKS_WRONG = 3,          // pixels not width x height, or palette not 256 entries
     FAULT_IMAGE_TOO_LARGE = 4,             // more than 65,535 pixels loaded
@@ -40,7 +41,7 @@ struct ConversionCheck {
     std::vector<std::uint8_t> cbm;   // the CBM file, when one was built
 };
 
-ConversionCheck check_conversion(std::span<const std::uint8_t> bmp);
+ConversionCheck check_conversion(std::span<const std::uint8_t> picture);
 
 // One line naming the statuses and the fault, for failure messages.
 std::string describe(const ConversionCheck& check);

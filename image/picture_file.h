@@ -1,0 +1,11 @@
+// Loading a picture file of any kind that is read (picture_decode.h).
+#pragma once
+
+#include <string>
+
+#include "image/image_types.h"
+#include "image/load_status.h"
+
+// Reads the file at path, in growing steps only while the decoder lacks
+// bytes and never past max_picture_extent(), and decodes it.
+LoadStatus load_picture(const std::string& path, IndexedImage& image);
