@@ -34,10 +34,10 @@ Bytes counting_pixels(std::size_t count, std::size_t modulo)
 
 // Pictures where the encoder decides: empty, one pixel, runs of exactly 255
 // and 256, only the palette stored, all 256 colours in use.
-std::vector<SampleBmp> encoder_edge_samples()
+std::vector<SamplePicture> encoder_edge_samples()
 {
     const auto sample = [](const char* name, std::int32_t width, std::int32_t height, Bytes pixels) {
-        return SampleBmp{name, make_bmp(standard_bmp(width, height, std::move(pixels))), {}, 0};
+        return SamplePicture{name, make_bmp(standard_bmp(width, height, std::move(pixels))), {}, 0};
     };
     return {
         sample("Empty", 3, 0, {}),
@@ -60,11 +60,11 @@ int main(int argc, char** argv)
     const fs::path directory = argv[1];
     fs::create_directories(directory / "bmp");
     fs::create_directories(directory / "cbm");
-    std::vector<SampleBmp> samples = standard_layout_samples();
-    for (std::vector<SampleBmp> more : {other_layout_samples(), encoder_edge_samples()}) {
+    std::vector<SamplePicture> samples = standard_layout_samples();
+    for (std::vector<SamplePicture> more : {other_layout_samples(), encoder_edge_samples()}) {
         samples.insert(samples.end(), more.begin(), more.end());
     }
-    for (const SampleBmp& sample : samples) {
+    for (const SamplePicture& sample : samples) {
         if (!write_file(directory / "bmp" / (sample.name + ".bmp"), sample.bytes)) {
             std::fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", sample.name.c_str());
             return 1;

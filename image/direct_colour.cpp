@@ -140,7 +140,8 @@ LoadStatus index_direct_colours(std::uint16_t width, std::uint16_t height, std::
         return LOAD_NO_MEMORY;
     }
     ColourTable table;
-    for (std::size_t y = 0; y < height; ++y) {
+    const std::size_t indexed_rows = row_pixels == 0 ? 0 : height;  // rows without pixels need no look
+    for (std::size_t y = 0; y < indexed_rows; ++y) {
         const std::uint8_t* row = rgb.data() + y * row_bytes;
         if (y > 0 && std::memcmp(row, row - row_bytes, row_bytes) == 0) {
             repeats_row_above[y] = 1;
@@ -151,7 +152,7 @@ LoadStatus index_direct_colours(std::uint16_t width, std::uint16_t height, std::
 
     const IndexTable new_index = rank_colours(table, indexed.palette);
     const bool renumber = !is_identity(new_index, table.count);
-    for (std::size_t y = 0; y < height; ++y) {
+    for (std::size_t y = 0; y < indexed_rows; ++y) {
         std::uint8_t* row = indexed.pixels.data() + y * row_pixels;
         if (repeats_row_above[y]) {
             std::memcpy(row, row - row_pixels, row_pixels);

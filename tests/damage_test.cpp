@@ -14,8 +14,8 @@
 #include "sample_bmps.h"
 #include "scratch_dir.h"
 
-// Beside SampleBmp and LoadStatus, so that GoogleTest finds them.
-void PrintTo(const SampleBmp& sample, std::ostream* out) { *out << sample.name; }
+// Beside SamplePicture and LoadStatus, so that GoogleTest finds them.
+void PrintTo(const SamplePicture& sample, std::ostream* out) { *out << sample.name; }
 void PrintTo(LoadStatus status, std::ostream* out) { *out << int{status} << " (" << load_status_text(status) << ")"; }
 
 namespace {
@@ -27,12 +27,7 @@ bool same_picture(const IndexedImage& a, const IndexedImage& b)
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels && a.palette == b.palette;
 }
 
-std::size_t info_header_size(const Bytes& file)
-{
-    return file[14] | file[15] << 8 | file[16] << 16 | file[17] << 24;
-}
-
-class Damage : public testing::TestWithParam<SampleBmp> {
+class Damage : public testing::TestWithParam<SamplePicture> {
 protected:
     // Damage is only worth studying on a file that loads when whole.
     void SetUp() override
@@ -80,7 +75,8 @@ TEST_P(Damage, EveryPrefixIsTruncatedUntilThePixelsAreComplete)
 TEST_P(Damage, EveryChangeOfOneHeaderByteEndsInADocumentedStatus)
 {
     const Bytes& file = GetParam().bytes;
-    const std::size_t headers_end = 14 + info_header_size(file);
+    const std::size_t headers_end = GetParam().headers_end;
+    ASSERT_GT(headers_end, 0u);
     ASSERT_LE(headers_end, file.size());
     Bytes changed = file;
     int converted = 0;
@@ -125,7 +121,7 @@ TEST_P(Damage, SeededRandomChangesEndInADocumentedStatus)
     EXPECT_GT(converted, 0) << "no changed file reached the encoder";
 }
 
-std::string sample_name(const testing::TestParamInfo<SampleBmp>& info) { return info.param.name; }
+std::string sample_name(const testing::TestParamInfo<SamplePicture>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(StandardLayout, Damage, testing::ValuesIn(standard_layout_samples()), sample_name);
 

@@ -31,14 +31,14 @@ std::size_t pixel_offset(const BmpPlan& plan)
 
 // Uncompressed rows: the last row stored ends with its padding, which no
 // pixel needs.
-SampleBmp uncompressed_sample(std::string name, const BmpPlan& plan)
+SamplePicture uncompressed_sample(std::string name, const BmpPlan& plan)
 {
     const std::size_t width = static_cast<std::size_t>(std::abs(plan.width));
     const std::size_t height = static_cast<std::size_t>(std::abs(plan.height));
     const std::size_t stride = (width * plan.bits_per_pixel + 31) / 32 * 4;
     const std::size_t last_row_bytes = (width * plan.bits_per_pixel + 7) / 8;
     return {std::move(name), make_bmp(plan), picture_of(plan),
-            pixel_offset(plan) + stride * (height - 1) + last_row_bytes};
+            pixel_offset(plan) + stride * (height - 1) + last_row_bytes, 14 + plan.info_header_size};
 }
 
 // Indices that change every few pixels, so the picture has runs of several
@@ -120,7 +120,7 @@ RleStream rle_stream(const std::vector<RleRow>& rows_top_first, unsigned bits)
     return stream;
 }
 
-SampleBmp rle_sample(std::string name, unsigned bits, std::int32_t width, const std::vector<RleRow>& rows)
+SamplePicture rle_sample(std::string name, unsigned bits, std::int32_t width, const std::vector<RleRow>& rows)
 {
     const RleStream stream = rle_stream(rows, bits);
     BmpPlan plan;
@@ -132,12 +132,13 @@ SampleBmp rle_sample(std::string name, unsigned bits, std::int32_t width, const 
     plan.colour_count = 16;
     plan.pixel_data = stream.data;
     plan.pixels = stream.pixels;
-    return {std::move(name), make_bmp(plan), picture_of(plan), pixel_offset(plan) + stream.pixels_end};
+    return {std::move(name), make_bmp(plan), picture_of(plan), pixel_offset(plan) + stream.pixels_end,
+            14 + plan.info_header_size};
 }
 
 }  // namespace
 
-std::vector<SampleBmp> standard_layout_samples()
+std::vector<SamplePicture> standard_layout_samples()
 {
     // 7 wide: every row carries one byte of padding. 40 x 10 of mostly one
     // index gives runs of 255 that carry on across rows.
@@ -150,7 +151,7 @@ std::vector<SampleBmp> standard_layout_samples()
     };
 }
 
-std::vector<SampleBmp> other_layout_samples()
+std::vector<SamplePicture> other_layout_samples()
 {
     BmpPlan short_table = standard_bmp(6, 3, patterned_pixels(6, 3, 12));
     short_table.colours = distinct_colours(12);

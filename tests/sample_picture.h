@@ -1,0 +1,18 @@
+// A small valid picture file and what decoding it gives. The damage tests
+// cut and change such samples; the fuzz seeds start from them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/image_types.h"
+
+struct SamplePicture {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    IndexedImage picture;         // what decoding the whole file gives
+    std::size_t pixels_end = 0;   // size of the file up to its last byte that carries a pixel
+    std::size_t headers_end = 0;  // size of the headers, whose every byte the damage tests change
+};
