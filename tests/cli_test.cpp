@@ -280,9 +280,7 @@ TEST_F(Bmp2Cbm, AnOutputNameTakenByADirectoryIsAWriteFailure)
 {
     write_bytes(scratch.path / "ART.BMP", two_colour_bmp());
     fs::create_directory(scratch.path / "ART.cbm");
-    const ProcessResult result = convert({"ART.BMP"});
-    EXPECT_EQ(result.exit_status, 11);
-    EXPECT_EQ(result.standard_error, "");
+    expect_silent_failure(convert({"ART.BMP"}), 11);
     EXPECT_TRUE(fs::is_directory(scratch.path / "ART.cbm"));
     EXPECT_TRUE(fs::is_empty(scratch.path / "ART.cbm"));
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"ART.BMP", "ART.cbm"}));

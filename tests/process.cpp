@@ -64,17 +64,39 @@ void read_until_closed(RunningProcess& process, ProcessResult& result, std::stri
     }
 }
 
+// Replaces the child's descriptor 1 as asked; ends the child when that
+// cannot be done, so a test never runs with the wrong output.
+void redirect_standard_output(StandardOutput target)
+{
+    switch (target) {
+    case StandardOutput::captured: return;
+    case StandardOutput::closed: close(STDOUT_FILENO); return;
+    case StandardOutput::full_device: {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
+            _exit(124);
+        }
+        close(full);
+        return;
+    }
+    case StandardOutput::unread_pipe: {
+        int unread[2];
+        if (pipe(unread) != 0 || dup2(unread[1], STDOUT_FILENO) < 0) {
+            _exit(124);
+        }
+        close(unread[0]);
+        close(unread[1]);
+        return;
+    }
+    }
+}
+
 [[noreturn]] void become_child(const std::vector<std::string>& arguments, const ProcessOptions& options,
                                int out_pipe[2], int err_pipe[2], int measure_pipe[2])
 {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
-    int unread[2];
-    if (options.broken_output_pipe && pipe(unread) == 0) {
-        close(unread[0]);
-        dup2(unread[1], STDOUT_FILENO);
-        close(unread[1]);
-    }
+    redirect_standard_output(options.standard_output);
     if (!options.peak_rss_runner.empty()) {
         dup2(measure_pipe[1], measurement_descriptor);
     }

@@ -15,11 +15,19 @@ struct ProcessResult {
     std::chrono::microseconds wall_time{}; // from the start to the end of the child
 };
 
+// Where the child's standard output goes.
+enum class StandardOutput {
+    captured,     // a pipe the test reads (ProcessResult::standard_output)
+    closed,       // descriptor 1 not open at all
+    full_device,  // /dev/full: every write fails as if the disk were full
+    unread_pipe,  // a pipe whose read end is closed
+};
+
 struct ProcessOptions {
     std::string working_directory;             // empty: the test's own
     std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes
     bool ignore_file_size_signal = true;       // with a limit: SIGXFSZ ignored, not fatal
-    bool broken_output_pipe = false;           // standard output a pipe nobody reads
+    StandardOutput standard_output = StandardOutput::captured;
     // When not negative, the child waits until it reads one byte from this
     // descriptor before it runs the program, so that many can start at once.
     int start_gate = -1;

@@ -270,6 +270,7 @@ TEST_P(FullDisk, LeavesNoPartialOutputAndKeepsAnEarlierOne)
     }
     ProcessResult result = convert("in.bmp", options);
     EXPECT_EQ(result.exit_status, 11) << "limit " << limit;
+    EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp"}));
 
@@ -277,6 +278,7 @@ TEST_P(FullDisk, LeavesNoPartialOutputAndKeepsAnEarlierOne)
     write_bytes(scratch.path / "in.cbm", earlier);
     result = convert("in.bmp", options);
     EXPECT_EQ(result.exit_status, 11) << "limit " << limit;
+    EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), earlier);
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp", "in.cbm"}));
 }
@@ -292,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, FullDisk, testing::Values(
 
 // Outside the tests nobody ignores SIGXFSZ or SIGPIPE for the converter: it
 // does so itself, so a real file-size limit is a write failure like any
-// other, and a reader that went away does not undo a finished conversion.
+// other, and a reader that went away shows in the status without undoing a
+// finished conversion.
 TEST_F(Robustness, AFileSizeLimitWithItsSignalLeftFatalIsAWriteFailure)
 {
     write_bytes(scratch.path / "in.bmp", make_bmp(standard_bmp(64, 64, striped_pixels(64, 64, 3, 11))));
@@ -301,18 +304,41 @@ TEST_F(Robustness, AFileSizeLimitWithItsSignalLeftFatalIsAWriteFailure)
     options.ignore_file_size_signal = false;
     const ProcessResult result = convert("in.bmp", options);
     EXPECT_EQ(result.exit_status, 11);
+    EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp"}));
 }
 
-TEST_F(Robustness, AClosedOutputPipeDoesNotUndoTheConversion)
+// A length that cannot be printed ends with status 12, and the output stays,
+// complete. With descriptor 1 closed, the first file the program opens
+// would get it: the length must end up in neither the input nor the output.
+struct UnprintableOutput {
+    const char* name;
+    StandardOutput standard_output;
+};
+
+void PrintTo(const UnprintableOutput& c, std::ostream* out) { *out << c.name; }
+
+class LengthNotPrinted : public Robustness, public testing::WithParamInterface<UnprintableOutput> {};
+
+TEST_P(LengthNotPrinted, EndsWithStatus12AndKeepsTheCompleteOutput)
 {
     const Bytes input = make_bmp(standard_bmp(64, 64, striped_pixels(64, 64, 3, 11)));
     write_bytes(scratch.path / "in.bmp", input);
     ProcessOptions options;
-    options.broken_output_pipe = true;
-    EXPECT_EQ(convert("in.bmp", options).exit_status, 0);
+    options.standard_output = GetParam().standard_output;
+    const ProcessResult result = convert("in.bmp", options);
+    EXPECT_EQ(result.exit_status, 12);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(read_bytes(scratch.path / "in.bmp"), input);
     EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), expected_conversion(input).cbm);
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp", "in.cbm"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardOutputs, LengthNotPrinted, testing::Values(
+    UnprintableOutput{"Closed", StandardOutput::closed},
+    UnprintableOutput{"FullDevice", StandardOutput::full_device},
+    UnprintableOutput{"ClosedPipe", StandardOutput::unread_pipe}),
+    [](const auto& info) { return info.param.name; });
 
 // 64 runs started at the same moment in one directory: 48 on inputs of their
 // own and 16 on one shared input, all writing the same output. Each ends
