@@ -186,8 +186,13 @@ ProcessResult finish_process(RunningProcess& process)
     result.wall_time = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - process.started);
     long peak_rss_kib = -1;
-    if (!report.empty() && std::sscanf(report.c_str(), "%ld", &peak_rss_kib) == 1) {
+    long long bytes_read = -1;
+    long long read_calls = -1;
+    if (!report.empty() &&
+        std::sscanf(report.c_str(), "%ld %lld %lld", &peak_rss_kib, &bytes_read, &read_calls) == 3) {
         result.peak_rss_kib = peak_rss_kib;
+        result.bytes_read = bytes_read;
+        result.read_calls = read_calls;
     }
     process.pid = -1;
     return result;

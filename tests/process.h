@@ -11,7 +11,10 @@ struct ProcessResult {
     int exit_status = -1;  // -1 when the child did not exit normally
     std::string standard_output;
     std::string standard_error;
-    long peak_rss_kib = -1;                // -1 unless measured (ProcessOptions::peak_rss_runner)
+    // These three are -1 unless measured (ProcessOptions::peak_rss_runner).
+    long peak_rss_kib = -1;
+    long long bytes_read = -1;             // by read calls of any kind, from any file
+    long long read_calls = -1;
     std::chrono::microseconds wall_time{}; // from the start to the end of the child
 };
 
@@ -34,7 +37,7 @@ struct ProcessOptions {
     // A child forked from the test process counts the pages it shares with
     // it in its peak resident set, even after exec. When this names the
     // peak_rss_runner program, the program runs as a child of that small
-    // runner instead, which reports its true peak.
+    // runner instead, which reports its true peak and what it read.
     std::string peak_rss_runner;
 };
 
