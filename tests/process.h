@@ -30,6 +30,9 @@ struct ProcessOptions {
     std::string working_directory;             // empty: the test's own
     std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes
     bool ignore_file_size_signal = true;       // with a limit: SIGXFSZ ignored, not fatal
+    // RLIMIT_AS in bytes, set just before exec: the program's whole address
+    // space, its own image and stack included (and the runner's, with one).
+    std::optional<long> address_space_limit;
     StandardOutput standard_output = StandardOutput::captured;
     // When not negative, the child waits until it reads one byte from this
     // descriptor before it runs the program, so that many can start at once.
