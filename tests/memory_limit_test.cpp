@@ -66,6 +66,10 @@ protected:
         ProcessOptions options;
         options.working_directory = scratch.path.string();
         options.address_space_limit = limit;
+        // glibc's malloc grows its heap by 128 KiB more than it is asked
+        // for, which can hold a large picture's blocks as well as a small
+        // one's. Without that pad the heap grows by what each run needs.
+        options.environment = {"GLIBC_TUNABLES=glibc.malloc.top_pad=0"};
         return run_process(command, options);
     }
 

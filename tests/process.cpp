@@ -123,13 +123,21 @@ void redirect_standard_output(StandardOutput target)
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        envp.push_back(*entry);
+    }
+    for (const std::string& entry : options.environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
     // Last of all, so that nothing the child does before exec runs short.
     if (options.address_space_limit) {
         const rlimit limit{static_cast<rlim_t>(*options.address_space_limit),
                            static_cast<rlim_t>(*options.address_space_limit)};
         setrlimit(RLIMIT_AS, &limit);
     }
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 

@@ -33,6 +33,8 @@ struct ProcessOptions {
     // RLIMIT_AS in bytes, set just before exec: the program's whole address
     // space, its own image and stack included (and the runner's, with one).
     std::optional<long> address_space_limit;
+    // NAME=value entries added to the child's environment.
+    std::vector<std::string> environment;
     StandardOutput standard_output = StandardOutput::captured;
     // When not negative, the child waits until it reads one byte from this
     // descriptor before it runs the program, so that many can start at once.
