@@ -1,10 +1,12 @@
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +64,12 @@ void read_until_closed(RunningProcess& process, ProcessResult& result, std::stri
             }
         }
     }
+}
+
+// True when two NAME=value entries have the same name.
+bool same_name(std::string_view a, std::string_view b)
+{
+    return a.substr(0, a.find('=')) == b.substr(0, b.find('='));
 }
 
 // Replaces the child's descriptor 1 as asked; ends the child when that
@@ -123,9 +131,14 @@ void redirect_standard_output(StandardOutput target)
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    // The entries added replace those of the same name.
     std::vector<char*> envp;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        envp.push_back(*entry);
+        const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                          [&](const std::string& added) { return same_name(*entry, added); });
+        if (!replaced) {
+            envp.push_back(*entry);
+        }
     }
     for (const std::string& entry : options.environment) {
         envp.push_back(const_cast<char*>(entry.c_str()));
