@@ -1,17 +1,18 @@
 // bmp2cbm PICTURE: converts one picture (BMP, PNG or GIF) to a CBM file
-// named after it, prints the length of the encoded pixel data and reports
-// everything else through the exit status alone.
+// named after it and, once the file is in place, prints the length of the
+// encoded pixel data; everything else shows in the exit status alone.
 #include <new>
 
 #include "app/exit_status.h"
 #include "app/output_name.h"
+#include "app/standard_output.h"
 #include "bmp/bmp_decode.h"
 #include "cbm/cbm_file.h"
 #include "image/picture_file.h"
 
 namespace {
 
-int convert(const std::string& input)
+int convert(const std::string& input, bool can_print)
 {
     IndexedImage image;
     CbmImage cbm;
@@ -26,13 +27,19 @@ int convert(const std::string& input)
     }
     // A loaded record always matches its size, so the one refusal left is a
     // picture that uses all 256 colours.
-    if (encode_cbm(image, cbm) != ENCODE_OK) {
+    std::uint32_t encoded_length = 0;
+    if (build_cbm(image, cbm, encoded_length) != ENCODE_OK) {
         return EXIT_TOO_MANY_COLOURS;
     }
     free_indexed_image(image);
     const SaveStatus saved = save_cbm(output, cbm);
     free_cbm_image(cbm);
-    return saved == SAVE_OK ? EXIT_CONVERTED : EXIT_WRITE_FAILED;
+    if (saved != SAVE_OK) {
+        return EXIT_WRITE_FAILED;
+    }
+    // The file is complete and in place: it stays even when the length
+    // cannot be printed.
+    return can_print && print_length(encoded_length) ? EXIT_CONVERTED : EXIT_LENGTH_NOT_PRINTED;
 }
 
 }  // namespace
@@ -43,8 +50,9 @@ int main(int argc, char** argv)
         return EXIT_NO_ARGUMENT;
     }
     ignore_write_signals();
+    const bool can_print = hold_standard_output();
     try {
-        return convert(argv[1]);
+        return convert(argv[1], can_print);
     } catch (const std::bad_alloc&) {
         return exit_status_for(LOAD_NO_MEMORY);
     }

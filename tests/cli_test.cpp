@@ -1,7 +1,10 @@
 // End-to-end tests: the built bmp2cbm run in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "bmp_builder.h"
 #include "process.h"
@@ -120,9 +123,69 @@ INSTANTIATE_TEST_SUITE_P(Paths, Naming, testing::Values(
     NamingCase{"./ART.BMP", "ART.cbm"},
     NamingCase{"pics.ab/art.bmp", "pics.ab/art.cbm"},
     NamingCase{"art.b", "art.cbm"},
-    NamingCase{"ART.BMPX", "ART.cbmX"},
+    NamingCase{"ART.BMPX", "ART.cbm"},
+    NamingCase{"img.001.bmp", "img.001.cbm"},
+    NamingCase{"holiday.jpeg.bmp", "holiday.jpeg.cbm"},
+    NamingCase{"x.", "x.cbm"},
     NamingCase{"noextension", "noextension.cbm"},
-    NamingCase{"sub/.hidden", "sub/.hidden.cbm"}));
+    NamingCase{"sub/.hidden", "sub/.hidden.cbm"},
+    NamingCase{"sub/.hidden.bmp", "sub/.hidden.cbm"}));
+
+// The 2 + i x 1 picture of entry 7 (red), and its CBM file: one run.
+Bytes red_line_bmp(std::uint8_t i)
+{
+    BmpPlan plan = standard_bmp(2 + i, 1, Bytes(2 + i, 7));
+    plan.colours[7] = {252, 0, 0};
+    return make_bmp(plan);
+}
+
+Bytes red_line_cbm(std::uint8_t i)
+{
+    const std::uint8_t width = static_cast<std::uint8_t>(2 + i);
+    return {0x63, width, 0, 1, 0, 1, 2, 0, 0x3F, 0, 0, 0, width};
+}
+
+// Inputs that differ only behind their first dot, all started at the same
+// moment in one directory: each gets an output of its own, none replaces
+// another's.
+TEST_F(Bmp2Cbm, InputsThatDifferBehindTheirFirstDotGetOutputsOfTheirOwn)
+{
+    static constexpr std::uint8_t count = 16;
+    std::vector<std::string> stems;
+    std::vector<std::string> expected_entries;
+    for (std::uint8_t i = 0; i < count; ++i) {
+        const std::string number = std::to_string(1001 + i).substr(1);
+        stems.push_back("img." + number);
+        write_bytes(scratch.path / (stems.back() + ".bmp"), red_line_bmp(i));
+        expected_entries.push_back(stems.back() + ".bmp");
+        expected_entries.push_back(stems.back() + ".cbm");
+    }
+    std::sort(expected_entries.begin(), expected_entries.end());
+
+    int gate[2];
+    ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
+    ProcessOptions options;
+    options.working_directory = scratch.path.string();
+    options.start_gate = gate[0];
+    std::vector<RunningProcess> running;
+    for (const std::string& stem : stems) {
+        running.push_back(start_process({BMP2CBM_PATH, stem + ".bmp"}, options));
+    }
+    close(gate[0]);
+    const std::string go(running.size(), 'g');
+    EXPECT_EQ(write(gate[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
+    close(gate[1]);
+
+    for (std::uint8_t i = 0; i < count; ++i) {
+        const ProcessResult result = finish_process(running[i]);
+        EXPECT_EQ(result.exit_status, 0) << stems[i];
+        EXPECT_EQ(result.standard_output, "2") << stems[i];
+    }
+    for (std::uint8_t i = 0; i < count; ++i) {
+        EXPECT_EQ(read_bytes(scratch.path / (stems[i] + ".cbm")), red_line_cbm(i)) << stems[i];
+    }
+    EXPECT_EQ(entries_of(scratch.path), expected_entries);
+}
 
 // Each failure ends silently with its own status, creates no file and
 // leaves an earlier output as it was.
@@ -217,9 +280,7 @@ TEST_F(Bmp2Cbm, AnOutputNameTakenByADirectoryIsAWriteFailure)
 {
     write_bytes(scratch.path / "ART.BMP", two_colour_bmp());
     fs::create_directory(scratch.path / "ART.cbm");
-    const ProcessResult result = convert({"ART.BMP"});
-    EXPECT_EQ(result.exit_status, 11);
-    EXPECT_EQ(result.standard_error, "");
+    expect_silent_failure(convert({"ART.BMP"}), 11);
     EXPECT_TRUE(fs::is_directory(scratch.path / "ART.cbm"));
     EXPECT_TRUE(fs::is_empty(scratch.path / "ART.cbm"));
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"ART.BMP", "ART.cbm"}));

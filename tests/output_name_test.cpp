@@ -21,16 +21,24 @@ TEST_P(OutputName, ReplacesTheExtensionOfTheFileNameOnly)
 INSTANTIATE_TEST_SUITE_P(Names, OutputName, testing::Values(
     NameCase{"ART.BMP", "ART.cbm"},
     NameCase{"art.b", "art.cbm"},
-    NameCase{"art.", "art.cbm"},
-    NameCase{"ART.BMPX", "ART.cbmX"},
-    NameCase{"x.tar.gz", "x.cbm.gz"},
+    NameCase{"ART.BMPX", "ART.cbm"},
+    NameCase{"img.001.bmp", "img.001.cbm"},
+    NameCase{"img.002.bmp", "img.002.cbm"},
+    NameCase{"holiday.jpeg.bmp", "holiday.jpeg.cbm"},
+    NameCase{"my.picture.bmp", "my.picture.cbm"},
+    NameCase{"x.tar.gz", "x.tar.cbm"},
+    NameCase{"x.", "x.cbm"},
+    NameCase{"x..", "x..cbm"},
+    NameCase{"noext", "noext.cbm"},
     NameCase{"./ART.BMP", "./ART.cbm"},
     NameCase{"pics.ab/art.bmp", "pics.ab/art.cbm"},
+    NameCase{"pics.ab/art", "pics.ab/art.cbm"},
     NameCase{"../up/art.bmp", "../up/art.cbm"},
     NameCase{"/abs/dir.d/ART", "/abs/dir.d/ART.cbm"},
-    NameCase{"art", "art.cbm"},
     NameCase{".hidden", ".hidden.cbm"},
+    NameCase{"dir/.hidden", "dir/.hidden.cbm"},
     NameCase{"dir/.hidden.bmp", "dir/.hidden.cbm"},
+    NameCase{".hidden.tar.bmp", ".hidden.tar.cbm"},
     NameCase{"x.cbm", "x.cbm"}));
 
 }  // namespace

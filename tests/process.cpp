@@ -1,10 +1,12 @@
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,17 +66,45 @@ void read_until_closed(RunningProcess& process, ProcessResult& result, std::stri
     }
 }
 
+// True when two NAME=value entries have the same name.
+bool same_name(std::string_view a, std::string_view b)
+{
+    return a.substr(0, a.find('=')) == b.substr(0, b.find('='));
+}
+
+// Replaces the child's descriptor 1 as asked; ends the child when that
+// cannot be done, so a test never runs with the wrong output.
+void redirect_standard_output(StandardOutput target)
+{
+    switch (target) {
+    case StandardOutput::captured: return;
+    case StandardOutput::closed: close(STDOUT_FILENO); return;
+    case StandardOutput::full_device: {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
+            _exit(124);
+        }
+        close(full);
+        return;
+    }
+    case StandardOutput::unread_pipe: {
+        int unread[2];
+        if (pipe(unread) != 0 || dup2(unread[1], STDOUT_FILENO) < 0) {
+            _exit(124);
+        }
+        close(unread[0]);
+        close(unread[1]);
+        return;
+    }
+    }
+}
+
 [[noreturn]] void become_child(const std::vector<std::string>& arguments, const ProcessOptions& options,
                                int out_pipe[2], int err_pipe[2], int measure_pipe[2])
 {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
-    int unread[2];
-    if (options.broken_output_pipe && pipe(unread) == 0) {
-        close(unread[0]);
-        dup2(unread[1], STDOUT_FILENO);
-        close(unread[1]);
-    }
+    redirect_standard_output(options.standard_output);
     if (!options.peak_rss_runner.empty()) {
         dup2(measure_pipe[1], measurement_descriptor);
     }
@@ -101,7 +131,26 @@ void read_until_closed(RunningProcess& process, ProcessResult& result, std::stri
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    // The entries added replace those of the same name.
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                          [&](const std::string& added) { return same_name(*entry, added); });
+        if (!replaced) {
+            envp.push_back(*entry);
+        }
+    }
+    for (const std::string& entry : options.environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
+    // Last of all, so that nothing the child does before exec runs short.
+    if (options.address_space_limit) {
+        const rlimit limit{static_cast<rlim_t>(*options.address_space_limit),
+                           static_cast<rlim_t>(*options.address_space_limit)};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
@@ -164,8 +213,13 @@ ProcessResult finish_process(RunningProcess& process)
     result.wall_time = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - process.started);
     long peak_rss_kib = -1;
-    if (!report.empty() && std::sscanf(report.c_str(), "%ld", &peak_rss_kib) == 1) {
+    long long bytes_read = -1;
+    long long read_calls = -1;
+    if (!report.empty() &&
+        std::sscanf(report.c_str(), "%ld %lld %lld", &peak_rss_kib, &bytes_read, &read_calls) == 3) {
         result.peak_rss_kib = peak_rss_kib;
+        result.bytes_read = bytes_read;
+        result.read_calls = read_calls;
     }
     process.pid = -1;
     return result;

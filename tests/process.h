@@ -11,22 +11,38 @@ struct ProcessResult {
     int exit_status = -1;  // -1 when the child did not exit normally
     std::string standard_output;
     std::string standard_error;
-    long peak_rss_kib = -1;                // -1 unless measured (ProcessOptions::peak_rss_runner)
+    // These three are -1 unless measured (ProcessOptions::peak_rss_runner).
+    long peak_rss_kib = -1;
+    long long bytes_read = -1;             // by read calls of any kind, from any file
+    long long read_calls = -1;
     std::chrono::microseconds wall_time{}; // from the start to the end of the child
+};
+
+// Where the child's standard output goes.
+enum class StandardOutput {
+    captured,     // a pipe the test reads (ProcessResult::standard_output)
+    closed,       // descriptor 1 not open at all
+    full_device,  // /dev/full: every write fails as if the disk were full
+    unread_pipe,  // a pipe whose read end is closed
 };
 
 struct ProcessOptions {
     std::string working_directory;             // empty: the test's own
     std::optional<long> file_size_limit;       // RLIMIT_FSIZE in bytes
     bool ignore_file_size_signal = true;       // with a limit: SIGXFSZ ignored, not fatal
-    bool broken_output_pipe = false;           // standard output a pipe nobody reads
+    // RLIMIT_AS in bytes, set just before exec: the program's whole address
+    // space, its own image and stack included (and the runner's, with one).
+    std::optional<long> address_space_limit;
+    // NAME=value entries added to the child's environment.
+    std::vector<std::string> environment;
+    StandardOutput standard_output = StandardOutput::captured;
     // When not negative, the child waits until it reads one byte from this
     // descriptor before it runs the program, so that many can start at once.
     int start_gate = -1;
     // A child forked from the test process counts the pages it shares with
     // it in its peak resident set, even after exec. When this names the
     // peak_rss_runner program, the program runs as a child of that small
-    // runner instead, which reports its true peak.
+    // runner instead, which reports its true peak and what it read.
     std::string peak_rss_runner;
 };
 

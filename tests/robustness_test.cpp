@@ -12,6 +12,7 @@
 #include "bmp_builder.h"
 #include "cbm/cbm_encode.h"
 #include "process.h"
+#include "sanitized.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -20,27 +21,17 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using std::chrono::microseconds;
 
-// Sanitizers add their own memory and time to every run, so the absolute
-// limits below hold only for a plain build; the limits relative to a small
-// run hold for both.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
+// What a run reads and its peak memory repeat from run to run and from
+// machine to machine, so they are bounded; a run's time does not, so it is
+// only compared with a small file's run in the same test, with a wide
+// margin that still shows reading or looping on for seconds. Sanitizers add
+// their own memory to every run, so the absolute limit holds only for a
+// plain build; the limits relative to a small run hold for both.
 constexpr long peak_rss_limit_kib = 16 * 1024;
-constexpr microseconds wall_time_limit{10'000};
-// A run on a huge file may take 1 MiB more than the same run on a small one,
-// and half as long again plus 5 ms.
-constexpr long extra_rss_allowed_kib = 1024;
-constexpr microseconds extra_time_allowed{5'000};
+// A run on a huge file may take four times as long as the same run on a
+// small one, plus 50 ms.
+constexpr long time_factor_allowed = 4;
+constexpr microseconds extra_time_allowed{50'000};
 constexpr std::uintmax_t gibibyte = std::uintmax_t{1} << 30;
 
 // What bmp2cbm must write and print for bmp, made in memory.
@@ -72,7 +63,19 @@ Bytes striped_pixels(std::size_t width, std::size_t height, std::size_t run_leng
 
 struct Cost {
     long peak_rss_kib = 0;
+    long long bytes_read = 0;  // from every file, the input among them
+    long long read_calls = 0;
     microseconds wall_time{};
+};
+
+// How much more than a small file's run a run may read and hold, and
+// whether its time is compared: a run that does the small run's work must
+// take about as long.
+struct Allowance {
+    long long extra_bytes = 0;
+    long long extra_calls = 0;
+    long extra_rss_kib = 0;
+    bool compare_time = true;
 };
 
 class Robustness : public testing::Test {
@@ -84,20 +87,23 @@ protected:
         return run_process({BMP2CBM_PATH, input}, options);
     }
 
-    // The least of a few runs, which is the one least disturbed by whatever
-    // else the machine does.
+    // The least memory and time of a few runs, which are those least
+    // disturbed by whatever else the machine does; the most read.
     Cost cost_of(const std::string& input, int expected_exit_status)
     {
         static constexpr int runs = 5;
-        Cost cheapest{std::numeric_limits<long>::max(), microseconds::max()};
+        Cost cost{std::numeric_limits<long>::max(), 0, 0, microseconds::max()};
         for (int run = 0; run < runs; ++run) {
             const ProcessResult result = convert(input);
             EXPECT_EQ(result.exit_status, expected_exit_status) << input;
             EXPECT_GT(result.peak_rss_kib, 0) << "the runner reported no peak";
-            cheapest.peak_rss_kib = std::min(cheapest.peak_rss_kib, result.peak_rss_kib);
-            cheapest.wall_time = std::min(cheapest.wall_time, result.wall_time);
+            EXPECT_GT(result.bytes_read, 0) << "the runner reported no bytes read";
+            cost.peak_rss_kib = std::min(cost.peak_rss_kib, result.peak_rss_kib);
+            cost.bytes_read = std::max(cost.bytes_read, result.bytes_read);
+            cost.read_calls = std::max(cost.read_calls, result.read_calls);
+            cost.wall_time = std::min(cost.wall_time, result.wall_time);
         }
-        return cheapest;
+        return cost;
     }
 
     // The cost of converting a small standard file, for comparison.
@@ -107,21 +113,38 @@ protected:
         return cost_of("small.bmp", 0);
     }
 
-    void expect_cost_bounded(const Cost& cost, const Cost& small, const char* what)
+    void expect_cost_bounded(const Cost& cost, const Cost& small, const Allowance& allowed, const char* what)
     {
-        std::cout << what << ": peak RSS " << cost.peak_rss_kib << " KiB, " << cost.wall_time.count()
-                  << " us; a small file: " << small.peak_rss_kib << " KiB, " << small.wall_time.count()
-                  << " us\n";
-        EXPECT_LE(cost.peak_rss_kib, small.peak_rss_kib + extra_rss_allowed_kib) << what;
-        EXPECT_LE(cost.wall_time, small.wall_time + small.wall_time / 2 + extra_time_allowed) << what;
+        std::cout << what << ": peak RSS " << cost.peak_rss_kib << " KiB, read " << cost.bytes_read
+                  << " bytes in " << cost.read_calls << " calls, " << cost.wall_time.count()
+                  << " us; a small file: " << small.peak_rss_kib << " KiB, read " << small.bytes_read
+                  << " bytes in " << small.read_calls << " calls, " << small.wall_time.count() << " us\n";
+        EXPECT_LE(cost.bytes_read, small.bytes_read + allowed.extra_bytes) << what;
+        EXPECT_LE(cost.read_calls, small.read_calls + allowed.extra_calls) << what;
+        EXPECT_LE(cost.peak_rss_kib, small.peak_rss_kib + allowed.extra_rss_kib) << what;
         if (!sanitized) {
             EXPECT_LT(cost.peak_rss_kib, peak_rss_limit_kib) << what;
-            EXPECT_LT(cost.wall_time, wall_time_limit) << what;
+        }
+        if (allowed.compare_time) {
+            EXPECT_LE(cost.wall_time, time_factor_allowed * small.wall_time + extra_time_allowed) << what;
         }
     }
 
     ScratchDir scratch;
 };
+
+// A small picture in a large file, or a header refused as soon as it is
+// read: at most one read of first_read_size more than a small file, and at
+// most 1 MiB more memory. What else a run reads (a sanitizer runtime reads
+// /proc) varies by some hundred bytes from run to run.
+constexpr long long first_read_size = 64 * 1024;
+constexpr long long other_reads_slack = 8 * 1024;
+constexpr Allowance one_read{first_read_size + other_reads_slack, 1, 1024};
+// Reads that double from first_read_size up to max_bmp_extent: a read call
+// for each doubling and one more, into a buffer that doubles in turn. The
+// decoder runs once after each read, so the bytes and calls bound its work;
+// its time, decoding up to 2 MiB in all, is not that of a small file.
+constexpr Allowance reads_up_to_the_limit{max_bmp_extent + other_reads_slack, 6, 4 * 1024, false};
 
 TEST_F(Robustness, SparseGibibyteFileWithASmallPictureConvertsCheaply)
 {
@@ -131,7 +154,7 @@ TEST_F(Robustness, SparseGibibyteFileWithASmallPictureConvertsCheaply)
     const Cost small_cost = small_run_cost();
 
     const Cost cost = cost_of("sparse.bmp", 0);
-    expect_cost_bounded(cost, small_cost, "1 GiB sparse file, 32 x 20 picture");
+    expect_cost_bounded(cost, small_cost, one_read, "1 GiB sparse file, 32 x 20 picture");
     EXPECT_EQ(read_bytes(scratch.path / "sparse.cbm"), expected_conversion(small).cbm);
 }
 
@@ -162,7 +185,7 @@ TEST_P(HugeClaims, AreRefusedWithoutAllocating)
     const ProcessResult result = convert("huge.bmp");
     EXPECT_EQ(result.exit_status, GetParam().exit_status);
     EXPECT_EQ(result.standard_output, "");
-    expect_cost_bounded(cost_of("huge.bmp", GetParam().exit_status), small_cost, GetParam().name);
+    expect_cost_bounded(cost_of("huge.bmp", GetParam().exit_status), small_cost, one_read, GetParam().name);
     EXPECT_FALSE(fs::exists(scratch.path / "huge.cbm"));
 }
 
@@ -220,17 +243,10 @@ TEST_P(FarReaches, AreRefusedAfterReadingAtMostTheLimit)
         fs::resize_file(scratch.path / "far.bmp", GetParam().file_size);
     }
     const Cost small = small_run_cost();
-    const Cost cost = cost_of("far.bmp", too_large);
-    std::cout << GetParam().name << ": peak RSS " << cost.peak_rss_kib << " KiB, " << cost.wall_time.count()
-              << " us\n";
     // At most max_bmp_extent bytes are read, into a buffer that doubles, and
-    // an RLE stream is decoded again after each read: some milliseconds, where
-    // reading on would take seconds and gigabytes.
-    EXPECT_LE(cost.peak_rss_kib, small.peak_rss_kib + 4 * 1024);
-    if (!sanitized) {
-        EXPECT_LT(cost.peak_rss_kib, peak_rss_limit_kib);
-        EXPECT_LT(cost.wall_time, microseconds{50'000});
-    }
+    // an RLE stream is decoded again after each read, where reading on would
+    // take seconds and gigabytes.
+    expect_cost_bounded(cost_of("far.bmp", too_large), small, reads_up_to_the_limit, GetParam().name);
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"far.bmp", "small.bmp", "small.cbm"}));
 }
 
@@ -270,6 +286,7 @@ TEST_P(FullDisk, LeavesNoPartialOutputAndKeepsAnEarlierOne)
     }
     ProcessResult result = convert("in.bmp", options);
     EXPECT_EQ(result.exit_status, 11) << "limit " << limit;
+    EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp"}));
 
@@ -277,6 +294,7 @@ TEST_P(FullDisk, LeavesNoPartialOutputAndKeepsAnEarlierOne)
     write_bytes(scratch.path / "in.cbm", earlier);
     result = convert("in.bmp", options);
     EXPECT_EQ(result.exit_status, 11) << "limit " << limit;
+    EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), earlier);
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp", "in.cbm"}));
 }
@@ -292,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, FullDisk, testing::Values(
 
 // Outside the tests nobody ignores SIGXFSZ or SIGPIPE for the converter: it
 // does so itself, so a real file-size limit is a write failure like any
-// other, and a reader that went away does not undo a finished conversion.
+// other, and a reader that went away shows in the status without undoing a
+// finished conversion.
 TEST_F(Robustness, AFileSizeLimitWithItsSignalLeftFatalIsAWriteFailure)
 {
     write_bytes(scratch.path / "in.bmp", make_bmp(standard_bmp(64, 64, striped_pixels(64, 64, 3, 11))));
@@ -301,18 +320,41 @@ TEST_F(Robustness, AFileSizeLimitWithItsSignalLeftFatalIsAWriteFailure)
     options.ignore_file_size_signal = false;
     const ProcessResult result = convert("in.bmp", options);
     EXPECT_EQ(result.exit_status, 11);
+    EXPECT_EQ(result.standard_output, "");
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp"}));
 }
 
-TEST_F(Robustness, AClosedOutputPipeDoesNotUndoTheConversion)
+// A length that cannot be printed ends with status 12, and the output stays,
+// complete. With descriptor 1 closed, the first file the program opens
+// would get it: the length must end up in neither the input nor the output.
+struct UnprintableOutput {
+    const char* name;
+    StandardOutput standard_output;
+};
+
+void PrintTo(const UnprintableOutput& c, std::ostream* out) { *out << c.name; }
+
+class LengthNotPrinted : public Robustness, public testing::WithParamInterface<UnprintableOutput> {};
+
+TEST_P(LengthNotPrinted, EndsWithStatus12AndKeepsTheCompleteOutput)
 {
     const Bytes input = make_bmp(standard_bmp(64, 64, striped_pixels(64, 64, 3, 11)));
     write_bytes(scratch.path / "in.bmp", input);
     ProcessOptions options;
-    options.broken_output_pipe = true;
-    EXPECT_EQ(convert("in.bmp", options).exit_status, 0);
+    options.standard_output = GetParam().standard_output;
+    const ProcessResult result = convert("in.bmp", options);
+    EXPECT_EQ(result.exit_status, 12);
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(read_bytes(scratch.path / "in.bmp"), input);
     EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), expected_conversion(input).cbm);
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"in.bmp", "in.cbm"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardOutputs, LengthNotPrinted, testing::Values(
+    UnprintableOutput{"Closed", StandardOutput::closed},
+    UnprintableOutput{"FullDevice", StandardOutput::full_device},
+    UnprintableOutput{"ClosedPipe", StandardOutput::unread_pipe}),
+    [](const auto& info) { return info.param.name; });
 
 // 64 runs started at the same moment in one directory: 48 on inputs of their
 // own and 16 on one shared input, all writing the same output. Each ends

@@ -35,14 +35,20 @@ Rgb widened_entry(const IndexedImage& image, std::size_t index)
 
 class RoundTrip : public testing::Test {
 protected:
-    // Runs both programs on name in the scratch directory; returns the CBM
-    // file and the BMP file they wrote.
-    void convert_both_ways(const std::string& name, Bytes& cbm, Bytes& bmp)
+    // Runs bmp2cbm on name in the scratch directory.
+    ProcessResult convert_to_cbm(const std::string& name)
     {
         ProcessOptions options;
         options.working_directory = scratch.path.string();
-        const ProcessResult there = run_process({BMP2CBM_PATH, name}, options);
-        ASSERT_EQ(there.exit_status, 0) << name;
+        return run_process({BMP2CBM_PATH, name}, options);
+    }
+
+    // Runs cbm2bmp on the CBM file bmp2cbm wrote for name; returns that file
+    // and the BMP file made from it.
+    void convert_back(const std::string& name, Bytes& cbm, Bytes& bmp)
+    {
+        ProcessOptions options;
+        options.working_directory = scratch.path.string();
         const std::string cbm_name = fs::path(name).stem().string() + ".cbm";
         const ProcessResult back = run_process({CBM2BMP_PATH, cbm_name, "out.bmp"}, options);
         ASSERT_EQ(back.exit_status, 0) << name;
@@ -52,6 +58,13 @@ protected:
         ASSERT_GE(cbm.size(), 8u);
         ASSERT_GE(bmp.size(), 54u);
         expect_plain_header(bmp, cbm[5]);
+    }
+
+    // Runs both programs on name; returns the CBM file and the BMP file.
+    void convert_both_ways(const std::string& name, Bytes& cbm, Bytes& bmp)
+    {
+        ASSERT_EQ(convert_to_cbm(name).exit_status, 0) << name;
+        convert_back(name, cbm, bmp);
     }
 
     // The fields a viewer relies on, read without the decoder under test.
@@ -155,54 +168,206 @@ TEST_F(RoundTrip, AnEmptyPictureKeepsItsSize)
     EXPECT_EQ(bmp.size(), 58u);
 }
 
-// Every picture the project keeps (the examples and the test data) that
-// bmp2cbm converts: the colours come from decoding the input.
-std::vector<fs::path> project_pictures()
+// Every picture the project keeps (the examples and the test data), with
+// the status bmp2cbm must end with. The table, not the code under test,
+// says which convert, so a good file wrongly refused fails here.
+struct ProjectFile {
+    const char* path;  // from the source directory
+    int exit_status;
+};
+
+void PrintTo(const ProjectFile& file, std::ostream* out) { *out << file.path; }
+
+constexpr int converts = 0;
+constexpr int unknown_kind = 1 + LOAD_UNKNOWN_KIND;
+constexpr int truncated = 1 + LOAD_TRUNCATED;
+constexpr int not_palettized = 1 + LOAD_UNSUPPORTED;
+constexpr int too_large = 1 + LOAD_TOO_LARGE;
+constexpr int corrupt = 1 + LOAD_CORRUPT;
+
+const ProjectFile project_files[] = {
+    {"examples/sample.bmp", converts},
+    // The BMP suite, with the statuses of bmpsuite_test.cpp plus one.
+    {"tests/data/bmpsuite/g/pal1.bmp", converts},
+    {"tests/data/bmpsuite/g/pal1bg.bmp", converts},
+    {"tests/data/bmpsuite/g/pal1wb.bmp", converts},
+    {"tests/data/bmpsuite/g/pal4.bmp", converts},
+    {"tests/data/bmpsuite/g/pal4gs.bmp", converts},
+    {"tests/data/bmpsuite/g/pal4rle.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8-0.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8gs.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8nonsquare.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8os2.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8rle.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8topdown.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8v4.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8v5.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8w124.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8w125.bmp", converts},
+    {"tests/data/bmpsuite/g/pal8w126.bmp", converts},
+    {"tests/data/bmpsuite/g/rgb16-565pal.bmp", not_palettized},
+    {"tests/data/bmpsuite/g/rgb24pal.bmp", not_palettized},
+    {"tests/data/bmpsuite/q/pal1huffmsb.bmp", not_palettized},
+    {"tests/data/bmpsuite/q/pal1p1.bmp", converts},
+    {"tests/data/bmpsuite/q/pal2.bmp", converts},
+    {"tests/data/bmpsuite/q/pal2color.bmp", converts},
+    {"tests/data/bmpsuite/q/pal4rlecut.bmp", converts},
+    {"tests/data/bmpsuite/q/pal4rletrns.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8offs.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8os2-hs.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8os2-sz.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8os2sp.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8os2v2-16.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8os2v2-40sz.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8os2v2-sz.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8os2v2.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8oversizepal.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8rlecut.bmp", converts},
+    {"tests/data/bmpsuite/q/pal8rletrns.bmp", converts},
+    {"tests/data/bmpsuite/q/rgb24jpeg.bmp", not_palettized},
+    {"tests/data/bmpsuite/q/rgb24png.bmp", not_palettized},
+    {"tests/data/bmpsuite/q/rgb24rle24.bmp", not_palettized},
+    {"tests/data/bmpsuite/q/rgba32abf.bmp", not_palettized},
+    {"tests/data/bmpsuite/b/badbitcount.bmp", corrupt},
+    {"tests/data/bmpsuite/b/badbitssize.bmp", converts},
+    {"tests/data/bmpsuite/b/baddens1.bmp", converts},
+    {"tests/data/bmpsuite/b/baddens2.bmp", converts},
+    {"tests/data/bmpsuite/b/badfilesize.bmp", converts},
+    {"tests/data/bmpsuite/b/badheadersize.bmp", converts},
+    {"tests/data/bmpsuite/b/badpalettesize.bmp", corrupt},
+    {"tests/data/bmpsuite/b/badplanes.bmp", converts},
+    {"tests/data/bmpsuite/b/badrle.bmp", converts},
+    {"tests/data/bmpsuite/b/badrle4.bmp", converts},
+    {"tests/data/bmpsuite/b/badrle4bis.bmp", converts},
+    {"tests/data/bmpsuite/b/badrle4ter.bmp", converts},
+    {"tests/data/bmpsuite/b/badrlebis.bmp", converts},
+    {"tests/data/bmpsuite/b/badrleter.bmp", converts},
+    {"tests/data/bmpsuite/b/badwidth.bmp", too_large},
+    {"tests/data/bmpsuite/b/pal8badindex.bmp", corrupt},
+    {"tests/data/bmpsuite/b/reallybig.bmp", not_palettized},
+    {"tests/data/bmpsuite/b/rgb16-880.bmp", not_palettized},
+    {"tests/data/bmpsuite/b/rletopdown.bmp", corrupt},
+    {"tests/data/bmpsuite/b/shortfile.bmp", truncated},
+    // BMP files written by common tools (writers_test.cpp), and the PPM
+    // pictures they were written from, which are no BMP files.
+    {"tests/data/writers/c2_im_bmp2.bmp", converts},
+    {"tests/data/writers/c2_im_bmp2_rle.bmp", converts},
+    {"tests/data/writers/c2_im_bmp3.bmp", converts},
+    {"tests/data/writers/c2_im_bmp3_rle.bmp", converts},
+    {"tests/data/writers/c2_im_bmp.bmp", converts},
+    {"tests/data/writers/c2_im_bmp_rle.bmp", converts},
+    {"tests/data/writers/c12_im_bmp2.bmp", converts},
+    {"tests/data/writers/c12_im_bmp2_rle.bmp", converts},
+    {"tests/data/writers/c12_im_bmp3.bmp", converts},
+    {"tests/data/writers/c12_im_bmp3_rle.bmp", converts},
+    {"tests/data/writers/c12_im_bmp.bmp", converts},
+    {"tests/data/writers/c12_im_bmp_rle.bmp", converts},
+    {"tests/data/writers/c200_im_bmp2.bmp", converts},
+    {"tests/data/writers/c200_im_bmp3.bmp", converts},
+    {"tests/data/writers/c200_im_bmp3_rle.bmp", converts},
+    {"tests/data/writers/c200_im_bmp.bmp", converts},
+    {"tests/data/writers/c200_im_bmp_rle.bmp", converts},
+    {"tests/data/writers/c2_ppmtobmp_win_1bit.bmp", converts},
+    {"tests/data/writers/c2_ppmtobmp_win_4bit.bmp", converts},
+    {"tests/data/writers/c2_ppmtobmp_win_8bit.bmp", converts},
+    {"tests/data/writers/c2_ppmtobmp_os2_1bit.bmp", converts},
+    {"tests/data/writers/c2_ppmtobmp_os2_4bit.bmp", converts},
+    {"tests/data/writers/c2_ppmtobmp_os2_8bit.bmp", converts},
+    {"tests/data/writers/c12_ppmtobmp_win_4bit.bmp", converts},
+    {"tests/data/writers/c12_ppmtobmp_win_8bit.bmp", converts},
+    {"tests/data/writers/c12_ppmtobmp_os2_4bit.bmp", converts},
+    {"tests/data/writers/c12_ppmtobmp_os2_8bit.bmp", converts},
+    {"tests/data/writers/c200_ppmtobmp_win_8bit.bmp", converts},
+    {"tests/data/writers/c200_ppmtobmp_os2_8bit.bmp", converts},
+    {"tests/data/writers/bw_pil_1.bmp", converts},
+    {"tests/data/writers/grey_pil_l.bmp", converts},
+    {"tests/data/writers/c2_pil_p.bmp", converts},
+    {"tests/data/writers/c12_pil_p.bmp", converts},
+    {"tests/data/writers/c200_pil_p.bmp", converts},
+    {"tests/data/writers/bw.ppm", unknown_kind},
+    {"tests/data/writers/c12.ppm", unknown_kind},
+    {"tests/data/writers/c2.ppm", unknown_kind},
+    {"tests/data/writers/c200.ppm", unknown_kind},
+    {"tests/data/writers/grey.ppm", unknown_kind},
+};
+
+// Documentation and the scripts that made the pictures; and the output of
+// the README's first command, which git ignores.
+bool is_fixture(const fs::path& file, const fs::path& root)
 {
-    std::vector<fs::path> pictures = bmp_files_under(EXAMPLES_DIR);
-    const std::vector<fs::path> fixtures = bmp_files_under(TEST_DATA_DIR);
-    pictures.insert(pictures.end(), fixtures.begin(), fixtures.end());
-    return pictures;
+    const std::string extension = file.extension().string();
+    if (extension == ".md" || extension == ".py" || extension == ".sh") {
+        return false;
+    }
+    return !(root.filename() == "examples" && extension == ".cbm");
 }
 
-TEST_F(RoundTrip, EveryProjectPictureThatConvertsComesBack)
+TEST(ProjectFileTable, ListsEveryFixtureOfTheTestDataAndTheExamples)
 {
-    std::size_t checked = 0;
-    for (const fs::path& picture : project_pictures()) {
-        SCOPED_TRACE(picture.filename().string());
-        fs::copy_file(picture, scratch.path / "in.bmp", fs::copy_options::overwrite_existing);
-        ProcessOptions options;
-        options.working_directory = scratch.path.string();
-        // A picture the converter refuses, kept to test that, is skipped; which
-        // those are, the in-memory pipeline says.
-        IndexedImage input;
-        CbmImage encoded;
-        std::uint32_t length = 0;
-        const bool converts = decode_bmp(read_bytes(picture), input) == LOAD_OK &&
-                              build_cbm(input, encoded, length) == ENCODE_OK;
-        ASSERT_EQ(run_process({BMP2CBM_PATH, "in.bmp"}, options).exit_status == 0, converts);
-        if (!converts) {
-            continue;
-        }
-        Bytes cbm, bmp;
-        ASSERT_NO_FATAL_FAILURE(convert_both_ways("in.bmp", cbm, bmp));
-        const bool runs_stored = (cbm[1] | cbm[2] << 8) == input.width && (cbm[3] | cbm[4] << 8) == input.height;
-        if (runs_stored && !input.pixels.empty()) {
-            expect_shows(bmp, input.width, input.height,
-                         [&](std::size_t i) { return widened_entry(input, input.pixels[i]); });
-        } else if (!input.pixels.empty()) {
-            const std::set<std::uint8_t> in_use(input.pixels.begin(), input.pixels.end());
-            const Bytes ascending(in_use.begin(), in_use.end());
-            const BmpFields f = bmp_fields(bmp);
-            expect_shows(bmp, static_cast<std::uint16_t>(f.width), static_cast<std::uint16_t>(f.height),
-                         [&](std::size_t i) {
-                             const std::size_t cell = i / f.width / 8 * 16 + i % f.width / 8;
-                             return widened_entry(input, ascending[std::min(cell, ascending.size() - 1)]);
-                         });
-        }
-        ++checked;
+    std::set<std::string> listed;
+    for (const ProjectFile& file : project_files) {
+        EXPECT_TRUE(fs::is_regular_file(fs::path(SOURCE_DIR) / file.path)) << file.path << " is listed but missing";
+        listed.insert(file.path);
     }
-    EXPECT_GE(checked, 1u);
+    for (const char* root : {"examples", "tests/data"}) {
+        const fs::path directory = fs::path(SOURCE_DIR) / root;
+        for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+            if (entry.is_regular_file() && is_fixture(entry.path(), directory)) {
+                const std::string path = (fs::path(root) / fs::relative(entry.path(), directory)).string();
+                EXPECT_TRUE(listed.count(path)) << path << " has no entry in the table";
+            }
+        }
+    }
 }
+
+class ProjectFiles : public RoundTrip, public testing::WithParamInterface<ProjectFile> {};
+
+TEST_P(ProjectFiles, ConvertWithTheirStatusAndComeBack)
+{
+    const fs::path source = fs::path(SOURCE_DIR) / GetParam().path;
+    const std::string name = source.filename().string();
+    fs::copy_file(source, scratch.path / name);
+    const ProcessResult there = convert_to_cbm(name);
+    ASSERT_EQ(there.exit_status, GetParam().exit_status);
+    if (GetParam().exit_status != converts) {
+        EXPECT_EQ(there.standard_output, "");
+        EXPECT_EQ(entries_of(scratch.path), std::vector<std::string>{name});
+        return;
+    }
+    // The colours expected come from decoding the input in memory.
+    IndexedImage input;
+    ASSERT_EQ(decode_bmp(read_bytes(source), input), LOAD_OK);
+    Bytes cbm, bmp;
+    ASSERT_NO_FATAL_FAILURE(convert_back(name, cbm, bmp));
+    const bool runs_stored = (cbm[1] | cbm[2] << 8) == input.width && (cbm[3] | cbm[4] << 8) == input.height;
+    if (runs_stored && !input.pixels.empty()) {
+        EXPECT_EQ(there.standard_output, std::to_string(cbm[6] | cbm[7] << 8));
+        expect_shows(bmp, input.width, input.height,
+                     [&](std::size_t i) { return widened_entry(input, input.pixels[i]); });
+    } else if (!input.pixels.empty()) {
+        const std::set<std::uint8_t> in_use(input.pixels.begin(), input.pixels.end());
+        const Bytes ascending(in_use.begin(), in_use.end());
+        const BmpFields f = bmp_fields(bmp);
+        expect_shows(bmp, static_cast<std::uint16_t>(f.width), static_cast<std::uint16_t>(f.height),
+                     [&](std::size_t i) {
+                         const std::size_t cell = i / f.width / 8 * 16 + i % f.width / 8;
+                         return widened_entry(input, ascending[std::min(cell, ascending.size() - 1)]);
+                     });
+    }
+}
+
+std::string project_file_test_name(const testing::TestParamInfo<ProjectFile>& info)
+{
+    std::string name = info.param.path;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ProjectFiles, testing::ValuesIn(project_files), project_file_test_name);
 
 }  // namespace
