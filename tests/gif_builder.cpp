@@ -150,6 +150,12 @@ bool put_image(GifFileType* gif, const GifPlan& plan, const GifImagePlan& image)
     if (!image.local_table.empty() && !local) {
         return false;
     }
+    // giflib 5.2's encoder drops, without freeing it, the copy it keeps of
+    // the previous image's local table when the next image has none.
+    if (!local && gif->Image.ColorMap != nullptr) {
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
     if (EGifPutImageDesc(gif, image.left, image.top, image.width, image.height, image.interlaced, local.get()) ==
         GIF_ERROR) {
         return false;

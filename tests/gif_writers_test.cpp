@@ -33,8 +33,6 @@ struct GifWriterFile {
     const char* source;
 };
 
-void PrintTo(const GifWriterFile& file, std::ostream* out) { *out << file.gif; }
-
 // Every GIF file of the directory and the picture its first image was
 // written from.
 const GifWriterFile gif_writer_files[] = {
@@ -58,6 +56,10 @@ const GifWriterFile gif_writer_files[] = {
     {"c12_gifsicle_merged.gif", "c12.ppm"},
 };
 
+#if BMP2CBM_HAVE_GIF
+
+void PrintTo(const GifWriterFile& file, std::ostream* out) { *out << file.gif; }
+
 std::string test_name(const testing::TestParamInfo<GifWriterFile>& info)
 {
     std::string name = info.param.gif;
@@ -69,8 +71,6 @@ std::string test_name(const testing::TestParamInfo<GifWriterFile>& info)
     }
     return name;
 }
-
-#if BMP2CBM_HAVE_GIF
 
 // A source picture: red, green, blue bytes per pixel, top row first.
 struct RgbPicture {

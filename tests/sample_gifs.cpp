@@ -2,6 +2,8 @@
 
 #include "gif_builder.h"
 
+#if BMP2CBM_HAVE_GIF
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -51,12 +53,14 @@ GifPlan interlaced_on_background()
 
 std::vector<SamplePicture> gif_samples()
 {
-#if BMP2CBM_HAVE_GIF
     return {
         sample("GifCovering7x5", single_image_gif(7, 5, patterned(7, 5, 16), distinct_gif_colours(16))),
         sample("GifInterlacedOnBackground", interlaced_on_background()),
     };
-#else
-    return {};
-#endif
 }
+
+#else
+
+std::vector<SamplePicture> gif_samples() { return {}; }
+
+#endif
