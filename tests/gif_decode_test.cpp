@@ -286,6 +286,20 @@ TEST(GifVersions, Gif87aDecodesAsGif89a)
     EXPECT_EQ(image.pixels, expected_gif_picture(plan).pixels);
 }
 
+// An image of no pixels still has its data sub-blocks, which are skipped;
+// the screen is all background.
+TEST(GifEmptyImage, LeavesTheScreenInTheBackgroundColour)
+{
+    GifPlan plan = screen(5, 3, 4, 2);
+    plan.images.push_back(image_at(1, 1, 1, 1, 4));
+    Bytes file = make_gif(plan);
+    set_u16(file, descriptor_at(plan) + 5, 0);  // width 0
+    IndexedImage image;
+    ASSERT_EQ(decode_gif(file, image), LOAD_OK);
+    EXPECT_EQ(image.pixels, Bytes(15, 2));
+    EXPECT_EQ(image.palette, expected_gif_picture(plan).palette);
+}
+
 TEST(GifExtent, DataBlocksEndingWithinTheExtentAreRead)
 {
     const Bytes file = with_data_blocks_up_to(max_gif_extent - 300);

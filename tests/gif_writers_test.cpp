@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "cbm/cbm_encode.h"
+#include "conversion_check.h"
 #include "gif/gif_decode.h"
 #include "scratch_dir.h"
 
@@ -226,6 +227,16 @@ TEST_P(GifWriterFiles, DecodeToTheSourceColoursWithTheTableInForce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GifWriterFiles, testing::ValuesIn(gif_writer_files), test_name);
+
+// The checks of the damage tests and the fuzz target, on every GIF file.
+TEST(GifFixtures, EveryGifFileConvertsSoundly)
+{
+    for (const GifWriterFile& file : gif_writer_files) {
+        const ConversionCheck check = check_conversion(read_bytes(gif_writers_dir + file.gif));
+        EXPECT_EQ(check.load_status, LOAD_OK) << file.gif;
+        EXPECT_EQ(check.fault, CONVERSION_SOUND) << file.gif << ": " << describe(check);
+    }
+}
 
 #else
 
