@@ -1,7 +1,8 @@
 // fuzz_seed_maker DIRECTORY: writes the sample files of the damage tests and
 // a few pictures at the encoder's edges to DIRECTORY/bmp/NAME.bmp, and their
 // CBM files, where the standard-layout reader makes one, to
-// DIRECTORY/cbm/NAME.cbm.
+// DIRECTORY/cbm/NAME.cbm; the GIF samples, in a build with giflib, to
+// DIRECTORY/gif/NAME.gif.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "bmp_builder.h"
 #include "cbm/cbm_encode.h"
 #include "sample_bmps.h"
+#include "sample_gifs.h"
 
 namespace {
 
@@ -74,6 +76,14 @@ int main(int argc, char** argv)
         std::uint32_t encoded_length = 0;
         if (decode_bmp(sample.bytes, image) == LOAD_OK && build_cbm(image, cbm, encoded_length) == ENCODE_OK &&
             !write_file(directory / "cbm" / (sample.name + ".cbm"), serialize_cbm(cbm))) {
+            std::fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", sample.name.c_str());
+            return 1;
+        }
+    }
+    // The GIF damage samples, in a build with giflib, as DIRECTORY/gif/NAME.gif.
+    fs::create_directories(directory / "gif");
+    for (const SamplePicture& sample : gif_samples()) {
+        if (!write_file(directory / "gif" / (sample.name + ".gif"), sample.bytes)) {
             std::fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", sample.name.c_str());
             return 1;
         }

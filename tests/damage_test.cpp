@@ -12,6 +12,7 @@
 
 #include "conversion_check.h"
 #include "sample_bmps.h"
+#include "sample_gifs.h"
 #include "scratch_dir.h"
 
 // Beside SamplePicture and LoadStatus, so that GoogleTest finds them.
@@ -126,6 +127,8 @@ std::string sample_name(const testing::TestParamInfo<SamplePicture>& info) { ret
 INSTANTIATE_TEST_SUITE_P(StandardLayout, Damage, testing::ValuesIn(standard_layout_samples()), sample_name);
 
 INSTANTIATE_TEST_SUITE_P(OtherLayouts, Damage, testing::ValuesIn(other_layout_samples()), sample_name);
+
+INSTANTIATE_TEST_SUITE_P(Gif, Damage, testing::ValuesIn(gif_samples()), sample_name);
 
 // Every BMP fixture of the project, among them the files the fuzzer found
 // faults with, goes through the same checks.

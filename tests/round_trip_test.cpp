@@ -10,6 +10,7 @@
 #include <set>
 
 #include "bmp/bmp_decode.h"
+#include "image/picture_decode.h"
 #include "cbm/cbm_encode.h"
 #include "bmp_builder.h"
 #include "bmp_fields.h"
@@ -184,6 +185,8 @@ constexpr int truncated = 1 + LOAD_TRUNCATED;
 constexpr int not_palettized = 1 + LOAD_UNSUPPORTED;
 constexpr int too_large = 1 + LOAD_TOO_LARGE;
 constexpr int corrupt = 1 + LOAD_CORRUPT;
+// A build without giflib refuses every GIF as unsupported.
+constexpr int gif_converts = BMP2CBM_HAVE_GIF ? converts : not_palettized;
 
 const ProjectFile project_files[] = {
     {"examples/sample.bmp", converts},
@@ -290,6 +293,26 @@ const ProjectFile project_files[] = {
     {"tests/data/writers/c2.ppm", unknown_kind},
     {"tests/data/writers/c200.ppm", unknown_kind},
     {"tests/data/writers/grey.ppm", unknown_kind},
+    // GIF files from three writers (tests/data/gif_writers), with their sources.
+    {"tests/data/gif_writers/c12_gifsicle_interlaced.gif", gif_converts},
+    {"tests/data/gif_writers/c12_gifsicle_merged.gif", gif_converts},
+    {"tests/data/gif_writers/c12_im.gif", gif_converts},
+    {"tests/data/gif_writers/c12_im_frames.gif", gif_converts},
+    {"tests/data/gif_writers/c12_pil.gif", gif_converts},
+    {"tests/data/gif_writers/c12_pil_frames.gif", gif_converts},
+    {"tests/data/gif_writers/c12_pil_local.gif", gif_converts},
+    {"tests/data/gif_writers/c12screen_gifsicle_position.gif", gif_converts},
+    {"tests/data/gif_writers/c12screen_im_page.gif", gif_converts},
+    {"tests/data/gif_writers/c16_im_interlaced.gif", gif_converts},
+    {"tests/data/gif_writers/c16_pil.gif", gif_converts},
+    {"tests/data/gif_writers/c200_gifsicle_interlaced.gif", gif_converts},
+    {"tests/data/gif_writers/c200_im.gif", gif_converts},
+    {"tests/data/gif_writers/c200_pil.gif", gif_converts},
+    {"tests/data/gif_writers/c12.ppm", unknown_kind},
+    {"tests/data/gif_writers/c12screen.ppm", unknown_kind},
+    {"tests/data/gif_writers/c16.ppm", unknown_kind},
+    {"tests/data/gif_writers/c200.ppm", unknown_kind},
+    {"tests/data/gif_writers/other.ppm", unknown_kind},
 };
 
 // Documentation and the scripts that made the pictures; and the output of
@@ -337,7 +360,7 @@ TEST_P(ProjectFiles, ConvertWithTheirStatusAndComeBack)
     }
     // The colours expected come from decoding the input in memory.
     IndexedImage input;
-    ASSERT_EQ(decode_bmp(read_bytes(source), input), LOAD_OK);
+    ASSERT_EQ(decode_picture(read_bytes(source), input), LOAD_OK);
     Bytes cbm, bmp;
     ASSERT_NO_FATAL_FAILURE(convert_back(name, cbm, bmp));
     const bool runs_stored = (cbm[1] | cbm[2] << 8) == input.width && (cbm[3] | cbm[4] << 8) == input.height;

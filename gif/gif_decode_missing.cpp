@@ -1,0 +1,12 @@
+// decode_gif for a build without giflib: a GIF file is recognised by its
+// signature and refused as a kind that is not read.
+#include "gif/gif_decode.h"
+
+#include "gif/gif_signature.h"
+
+LoadStatus decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image)
+{
+    image = IndexedImage{};
+    const LoadStatus signature = check_gif_signature(bytes);
+    return signature == LOAD_OK ? LOAD_UNSUPPORTED : signature;
+}
