@@ -7,6 +7,7 @@
 #include "app/output_name.h"
 #include "bmp/bmp_decode.h"
 #include "cbm/cbm_file.h"
+#include "image/file_io.h"
 #include "image/picture_file.h"
 
 namespace {
