@@ -3,6 +3,7 @@
 // everything else through the exit status alone.
 #include <new>
 
+#include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/output_name.h"
 #include "bmp/bmp_decode.h"
@@ -40,6 +41,10 @@ int convert(const std::string& input)
 
 int main(int argc, char** argv)
 {
+    if (const CommandLineAnswer answer = answer_command_line(Program::bmp2cbm, argc, argv);
+        answer != COMMAND_LINE_NOT_ASKED) {
+        return answer == COMMAND_LINE_ANSWERED ? EXIT_CONVERTED : EXIT_WRITE_FAILED;
+    }
     if (argc < 2) {
         return EXIT_NO_ARGUMENT;
     }

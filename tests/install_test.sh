@@ -56,6 +56,8 @@ pkg-config)
   header_version=$(sed -n 's/^#define BMP2CBM_VERSION "\(.*\)"$/\1/p' "$prefix/include/bmp2cbm/bmp2cbm_version.h")
   [ "$(pkg-config --modversion bmp2cbm)" = "$header_version" ] ||
     fail "bmp2cbm.pc and bmp2cbm_version.h disagree"
+  [ "$("$prefix/bin/bmp2cbm" --version)" = "bmp2cbm $header_version" ] ||
+    fail "the installed bmp2cbm --version and bmp2cbm_version.h disagree"
   consumer=$work/consumer
   # shellcheck disable=SC2046,SC2086  # pkg-config's answer and the flags are lists of words
   "$cxx" -std=c++20 $cxxflags "$source_dir/examples/consumer/consumer.cpp" -o "$consumer" \
