@@ -3,11 +3,13 @@
 // encoded pixel data; everything else shows in the exit status alone.
 #include <new>
 
+#include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/output_name.h"
 #include "app/standard_output.h"
 #include "bmp/bmp_decode.h"
 #include "cbm/cbm_file.h"
+#include "image/file_io.h"
 #include "image/picture_file.h"
 
 namespace {
@@ -39,13 +41,17 @@ int convert(const std::string& input, bool can_print)
     }
     // The file is complete and in place: it stays even when the length
     // cannot be printed.
-    return can_print && print_length(encoded_length) ? EXIT_CONVERTED : EXIT_LENGTH_NOT_PRINTED;
+    return can_print && print_length(encoded_length) ? EXIT_CONVERTED : EXIT_NOT_PRINTED;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (const CommandLineAnswer answer = answer_command_line(Program::bmp2cbm, argc, argv);
+        answer != COMMAND_LINE_NOT_ASKED) {
+        return answer == COMMAND_LINE_ANSWERED ? EXIT_CONVERTED : EXIT_NOT_PRINTED;
+    }
     if (argc < 2) {
         return EXIT_NO_ARGUMENT;
     }

@@ -4,6 +4,7 @@
 // in the exit status.
 #include <new>
 
+#include "app/command_line.h"
 #include "app/viewer_exit_status.h"
 #include "bmp/bmp_file.h"
 #include "cbm/cbm_file.h"
@@ -43,6 +44,10 @@ int view(const std::string& input, const std::string& output)
 
 int main(int argc, char** argv)
 {
+    if (const CommandLineAnswer answer = answer_command_line(Program::cbm2bmp, argc, argv);
+        answer != COMMAND_LINE_NOT_ASKED) {
+        return answer == COMMAND_LINE_ANSWERED ? VIEWER_EXIT_WRITTEN : VIEWER_EXIT_WRITE_FAILED;
+    }
     if (argc < 3) {
         return VIEWER_EXIT_MISSING_ARGUMENT;
     }

@@ -11,7 +11,7 @@ enum ExitStatus : int {
     EXIT_TOO_MANY_COLOURS = 9,
     EXIT_WOULD_REPLACE_INPUT = 10,
     EXIT_WRITE_FAILED = 11,
-    EXIT_LENGTH_NOT_PRINTED = 12,  // the output is in place, but the length did not reach standard output
+    EXIT_NOT_PRINTED = 12,  // the length (with the output in place), or an answer to an option, did not reach standard output
 };
 
 // A direct-colour picture refused by the loader for its colours ends like

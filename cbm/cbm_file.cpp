@@ -1,5 +1,7 @@
 #include "cbm/cbm_file.h"
 
+#include "image/file_io.h"
+
 SaveStatus save_cbm(const std::string& path, const CbmImage& cbm)
 {
     return write_file_replacing(path, serialize_cbm(cbm));

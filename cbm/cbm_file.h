@@ -6,7 +6,7 @@
 
 #include "cbm/cbm_decode.h"
 #include "cbm/cbm_encode.h"
-#include "image/file_io.h"
+#include "image/save_status.h"
 
 // Writes the CBM file for cbm to path, replacing it only once it is whole.
 SaveStatus save_cbm(const std::string& path, const CbmImage& cbm);

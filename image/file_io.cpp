@@ -37,17 +37,6 @@ ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::siz
     return READ_OK;
 }
 
-const char* save_status_text(SaveStatus status)
-{
-    switch (status) {
-    case SAVE_OK: return "saved";
-    case SAVE_CREATE_FAILED: return "cannot create a temporary file beside the output";
-    case SAVE_WRITE_FAILED: return "cannot write the output";
-    case SAVE_REPLACE_FAILED: return "cannot put the output in place";
-    }
-    return "unknown save status";
-}
-
 namespace {
 
 // The directory part of path, with its final '/', or "" for a bare name.

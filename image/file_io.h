@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "image/save_status.h"
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -27,15 +29,6 @@ enum ReadStatus : std::uint8_t {
 // in end_of_file whether the file ended before count bytes were read.
 ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t count,
                      bool& end_of_file);
-
-enum SaveStatus : std::uint8_t {
-    SAVE_OK = 0,
-    SAVE_CREATE_FAILED = 1,   // no temporary file could be made beside the output
-    SAVE_WRITE_FAILED = 2,    // writing or closing the temporary file failed
-    SAVE_REPLACE_FAILED = 3,  // the temporary file could not be renamed into place
-};
-
-const char* save_status_text(SaveStatus status);
 
 // Writes bytes to path as a whole or not at all: they go to a new temporary
 // file in the same directory, which is renamed over path only once every

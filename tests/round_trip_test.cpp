@@ -315,12 +315,14 @@ const ProjectFile project_files[] = {
     {"tests/data/gif_writers/other.ppm", unknown_kind},
 };
 
-// Documentation and the scripts that made the pictures; and the output of
-// the README's first command, which git ignores.
+// Documentation, licences, the scripts and sources that made the pictures or
+// use the library; and the output of the README's first command, which git
+// ignores.
 bool is_fixture(const fs::path& file, const fs::path& root)
 {
     const std::string extension = file.extension().string();
-    if (extension == ".md" || extension == ".py" || extension == ".sh") {
+    if (extension == ".md" || extension == ".py" || extension == ".sh" || extension == ".cpp" ||
+        file.filename() == "CMakeLists.txt" || file.filename() == "LICENSE") {
         return false;
     }
     return !(root.filename() == "examples" && extension == ".cbm");

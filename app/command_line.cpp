@@ -1,0 +1,75 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "bmp2cbm_version.h"
+#include "image/file_io.h"
+
+namespace {
+
+constexpr std::string_view bmp2cbm_usage =
+    "Usage: bmp2cbm PICTURE\n"
+    "Converts PICTURE, a BMP, PNG or GIF file, to a CBM file beside it and\n"
+    "prints the length of the encoded pixel data. The output name is PICTURE\n"
+    "with the extension behind the file name's last dot replaced by cbm\n"
+    "(ART.BMP gives ART.cbm); a name without a dot gets .cbm appended.\n"
+    "Nothing else is printed: every failure shows only in the exit status,\n"
+    "and the exit statuses are listed in the manual page, bmp2cbm(1).\n"
+    "\n"
+    "  bmp2cbm --help     print this text\n"
+    "  bmp2cbm --version  print the version\n"
+    "\n"
+    "A file named --help or --version is converted as ./--help or ./--version.\n";
+
+constexpr std::string_view cbm2bmp_usage =
+    "Usage: cbm2bmp INPUT.cbm OUTPUT.bmp\n"
+    "Checks the CBM file INPUT.cbm and writes what it holds as an 8-bit BMP\n"
+    "picture, OUTPUT.bmp: the picture its runs describe, or a swatch of its\n"
+    "palette when it stores no runs. Nothing is printed: every outcome shows\n"
+    "only in the exit status, and the exit statuses are listed in the\n"
+    "manual page, cbm2bmp(1).\n"
+    "\n"
+    "  cbm2bmp --help     print this text\n"
+    "  cbm2bmp --version  print the version\n"
+    "\n"
+    "An input named --help or --version is read as ./--help or ./--version.\n";
+
+std::string_view program_name(Program program)
+{
+    return program == Program::bmp2cbm ? "bmp2cbm" : "cbm2bmp";
+}
+
+std::string_view program_usage(Program program)
+{
+    return program == Program::bmp2cbm ? bmp2cbm_usage : cbm2bmp_usage;
+}
+
+// Writes text whole and checks that it reached standard output.
+CommandLineAnswer print(std::string_view text)
+{
+    // A closed pipe is then a write error, not a signal that ends the process.
+    ignore_write_signals();
+    const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+    const bool flushed = std::fflush(stdout) == 0;
+    return written == text.size() && flushed && !std::ferror(stdout) ? COMMAND_LINE_ANSWERED
+                                                                      : COMMAND_LINE_PRINT_FAILED;
+}
+
+}  // namespace
+
+CommandLineAnswer answer_command_line(Program program, int argc, const char* const* argv)
+{
+    if (argc != 2) {
+        return COMMAND_LINE_NOT_ASKED;
+    }
+    const std::string_view argument = argv[1];
+    if (argument == "--help") {
+        return print(program_usage(program));
+    }
+    if (argument == "--version") {
+        return print(std::string(program_name(program)) + " " + BMP2CBM_VERSION + "\n");
+    }
+    return COMMAND_LINE_NOT_ASKED;
+}

@@ -1,0 +1,36 @@
+// Uses the installed bmp2cbm library: decodes a picture from bytes in memory,
+// encodes it as a CBM record and prints its colour count and the length of
+// its encoded pixel data.
+//
+//   consumer PICTURE
+#include <bmp2cbm.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: consumer PICTURE\n";
+        return 1;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+
+    IndexedImage image;
+    if (const LoadStatus decoded = decode_picture(bytes, image); decoded != LOAD_OK) {
+        std::cerr << argv[1] << ": " << load_status_text(decoded) << '\n';
+        return 2;
+    }
+    CbmImage cbm;
+    std::uint32_t encoded_length = 0;
+    if (const EncodeStatus encoded = build_cbm(image, cbm, encoded_length); encoded != ENCODE_OK) {
+        std::cerr << argv[1] << ": " << encode_status_text(encoded) << '\n';
+        return 3;
+    }
+    std::cout << "colours " << int{cbm.colour_count} << ", encoded length " << encoded_length << '\n';
+    return 0;
+}
