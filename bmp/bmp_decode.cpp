@@ -38,8 +38,13 @@ LoadStatus read_samples(ByteCursor& cursor, PictureLayout& layout, DirectSamples
             return status;
         }
     }
+    // No block is obtained before every row is there: a file read in steps
+    // is decoded again after each step.
+    if (const LoadStatus status = direct_rows_present(cursor, layout); status != LOAD_OK) {
+        return status;
+    }
     try {
-        samples.rgb.assign(std::size_t{layout.width} * layout.height * rgb_pixel_size, 0);
+        samples.rgb.reserve(std::size_t{layout.width} * layout.height * rgb_pixel_size);
     } catch (const std::bad_alloc&) {
         return LOAD_NO_MEMORY;
     }

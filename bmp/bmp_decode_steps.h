@@ -134,9 +134,13 @@ LoadStatus plan_picture(const BmpHeaders& headers, PictureLayout& layout);
 // The alpha mask behind them is not read.
 LoadStatus read_colour_masks(ByteCursor& cursor, PictureLayout& layout);
 
-// Reads the rows of a 16, 24 or 32-bit picture into rgb, which holds
-// width x height x 3 bytes on entry: 8-bit red, green and blue per pixel,
-// top row first. Fields narrower than 8 bits are widened by repeating their
+// LOAD_OK when the input holds every byte of the rows of a 16, 24 or
+// 32-bit picture, else why not (as reach).
+LoadStatus direct_rows_present(const ByteCursor& cursor, const PictureLayout& layout);
+
+// Reads the rows of a 16, 24 or 32-bit picture into rgb (emptied first; its
+// capacity should hold them): 8-bit red, green and blue per pixel, top row
+// first. Fields narrower than 8 bits are widened by repeating their
 // bits, wider ones keep their top 8 bits; alpha and unused bits are ignored.
 LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std::vector<std::uint8_t>& rgb);
 

@@ -77,16 +77,27 @@ void convert_row_fields(const std::uint8_t* in, std::uint8_t* out, std::size_t w
 
 }  // namespace
 
+LoadStatus direct_rows_present(const ByteCursor& cursor, const PictureLayout& layout)
+{
+    if (std::size_t{layout.width} * layout.height == 0) {
+        return LOAD_OK;
+    }
+    const std::uint64_t row_bytes = std::uint64_t{layout.width} * (layout.bits_per_pixel / 8);
+    const std::uint64_t stride = (row_bytes + 3) / 4 * 4;
+    // The padding behind the last row is not needed.
+    return reach(cursor, std::uint64_t{layout.pixel_data_offset} + stride * (layout.height - 1u) + row_bytes);
+}
+
 LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std::vector<std::uint8_t>& rgb)
 {
     const std::size_t width = layout.width;
     const std::size_t height = layout.height;
-    if (rgb.empty()) {
+    rgb.clear();
+    if (width * height == 0) {
         return LOAD_OK;
     }
     const std::size_t row_bytes = width * (layout.bits_per_pixel / 8);
     const std::size_t stride = (row_bytes + 3) / 4 * 4;
-    // The padding behind the last row is not needed.
     ByteSpan rows;
     LoadStatus status = skip_to(cursor, layout.pixel_data_offset);
     if (status == LOAD_OK) {
@@ -99,17 +110,19 @@ LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std
     if (layout.bits_per_pixel != 24) {
         readers = {reader_for(layout.fields.red), reader_for(layout.fields.green), reader_for(layout.fields.blue)};
     }
+    // The samples grow one row at a time, top row first, each row filled
+    // as it is added: no pass over the whole block beforehand.
     const std::size_t out_bytes = width * rgb_pixel_size;
     const std::uint8_t* previous_source = nullptr;
-    const std::uint8_t* previous_out = nullptr;
-    for (std::size_t stored = 0; stored < height; ++stored) {
-        const std::size_t y = layout.top_down ? stored : height - 1 - stored;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t stored = layout.top_down ? y : height - 1 - y;
         const std::uint8_t* source = rows.data() + stored * stride;
+        rgb.resize(rgb.size() + out_bytes);
         std::uint8_t* out = rgb.data() + y * out_bytes;
         // Pictures of few colours repeat rows: a row stored like the one
-        // before it is copied, not converted again.
+        // above it is copied, not converted again.
         if (previous_source != nullptr && std::memcmp(source, previous_source, row_bytes) == 0) {
-            std::memcpy(out, previous_out, out_bytes);
+            std::memcpy(out, out - out_bytes, out_bytes);
         } else if (layout.bits_per_pixel == 24) {
             convert_row_24(source, out, width);
         } else if (layout.bits_per_pixel == 16) {
@@ -118,7 +131,6 @@ LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std
             convert_row_fields<4>(source, out, width, readers);
         }
         previous_source = source;
-        previous_out = out;
     }
     return LOAD_OK;
 }
