@@ -1,7 +1,11 @@
-// Decoding a BMP file held in memory: headers, colour table, then the rows.
+// Decoding a BMP file held in memory: headers, colour table, then the rows;
+// or, for direct colour, the masks, the rows as 8-bit samples and the
+// shared palette rule.
+#include <algorithm>
 #include <new>
 
 #include "bmp/bmp_decode_steps.h"
+#include "image/direct_colour.h"
 
 namespace {
 
@@ -17,16 +21,62 @@ LoadStatus obtain_blocks(const PictureLayout& layout, IndexedImage& image)
     return LOAD_OK;
 }
 
-LoadStatus decode_picture(ByteSpan bytes, IndexedImage& image, std::uint8_t index_offset)
+LoadStatus read_layout(ByteCursor& cursor, PictureLayout& layout)
 {
-    ByteCursor cursor{bytes};
     BmpHeaders headers;
-    PictureLayout layout;
     if (const LoadStatus status = read_bmp_headers(cursor, headers); status != LOAD_OK) {
         return status;
     }
-    if (const LoadStatus status = plan_picture(headers, layout); status != LOAD_OK) {
+    return plan_picture(headers, layout);
+}
+
+// The rows of a direct-colour picture as 8-bit samples.
+LoadStatus read_samples(ByteCursor& cursor, PictureLayout& layout, DirectSamples& samples)
+{
+    if (layout.compression == COMPRESSION_BITFIELDS) {
+        if (const LoadStatus status = read_colour_masks(cursor, layout); status != LOAD_OK) {
+            return status;
+        }
+    }
+    // No block is obtained before every row is there: a file read in steps
+    // is decoded again after each step.
+    if (const LoadStatus status = direct_rows_present(cursor, layout); status != LOAD_OK) {
         return status;
+    }
+    try {
+        samples.rgb.reserve(std::size_t{layout.width} * layout.height * rgb_pixel_size);
+    } catch (const std::bad_alloc&) {
+        return LOAD_NO_MEMORY;
+    }
+    samples.width = layout.width;
+    samples.height = layout.height;
+    return read_direct_rows(cursor, layout, samples.rgb);
+}
+
+LoadStatus decode_direct_colour(ByteCursor& cursor, PictureLayout& layout, IndexedImage& image,
+                                std::uint8_t index_offset)
+{
+    DirectSamples samples;
+    if (const LoadStatus status = read_samples(cursor, layout, samples); status != LOAD_OK) {
+        return status;
+    }
+    const LoadStatus status = index_direct_colours(samples.width, samples.height, samples.rgb, image);
+    if (status == LOAD_OK && index_offset != 0) {
+        std::transform(image.pixels.begin(), image.pixels.end(), image.pixels.begin(),
+                       [index_offset](std::uint8_t i) { return static_cast<std::uint8_t>(i + index_offset); });
+    }
+    return status;
+}
+
+LoadStatus decode_picture(ByteSpan bytes, IndexedImage& image, std::uint8_t index_offset)
+{
+    ByteCursor cursor{bytes};
+    PictureLayout layout;
+    if (const LoadStatus status = read_layout(cursor, layout); status != LOAD_OK) {
+        return status;
+    }
+    if (layout.direct_colour) {
+        return decode_direct_colour(cursor, layout, image, index_offset);
     }
     if (const LoadStatus status = obtain_blocks(layout, image); status != LOAD_OK) {
         return status;
@@ -51,6 +101,25 @@ LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
     const LoadStatus status = decode_picture(bytes, decoded, index_offset);
     if (status == LOAD_OK) {
         image = std::move(decoded);
+    }
+    return status;
+}
+
+LoadStatus decode_bmp_samples(ByteSpan bytes, DirectSamples& samples)
+{
+    samples = DirectSamples{};
+    ByteCursor cursor{bytes};
+    PictureLayout layout;
+    LoadStatus status = read_layout(cursor, layout);
+    if (status == LOAD_OK && !layout.direct_colour) {
+        status = LOAD_UNSUPPORTED;
+    }
+    DirectSamples read;
+    if (status == LOAD_OK) {
+        status = read_samples(cursor, layout, read);
+    }
+    if (status == LOAD_OK) {
+        samples = std::move(read);
     }
     return status;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bmp/bmp_decode.h"
+#include "image/image_types.h"
 #include "image/little_endian.h"
 
 using ByteSpan = std::span<const std::uint8_t>;
@@ -82,17 +83,40 @@ struct BmpHeaders {
     std::uint32_t colour_count = 0;  // 0 means 2^bits
 };
 
+// Where one colour component lies in a 16 or 32-bit direct-colour pixel:
+// bits consecutive bits from bit shift up (a mask of 0x7C00 is shift 10,
+// bits 5).
+struct ColourField {
+    unsigned shift = 0;
+    unsigned bits = 0;
+};
+
+// The red, green and blue fields of a direct-colour pixel.
+struct ColourFields {
+    ColourField red, green, blue;
+};
+
 // The picture as the headers describe it, once they have been checked.
 struct PictureLayout {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     bool top_down = false;
-    unsigned bits_per_pixel = 0;  // 1, 2, 4 or 8
-    Compression compression = COMPRESSION_NONE;
+    unsigned bits_per_pixel = 0;  // 1, 2, 4 or 8; 16, 24 or 32 for direct colour
+    bool direct_colour = false;   // 16, 24 or 32 bits: no index, no colour table read
+    Compression compression = COMPRESSION_NONE;  // NONE, RLE8, RLE4 or BITFIELDS
     std::uint32_t pixel_data_offset = 0;
     std::uint64_t colour_table_start = 0;
     std::size_t colour_entry_size = 0;  // 3 under the 12-byte header, else 4
     std::size_t colours_used = 0;       // entries read: at most 2^bits
+    ColourFields fields;                // 16 and 32 bits; the default layout until masks are read
+};
+
+// A direct-colour picture's 8-bit samples, before the palette rule:
+// width x height pixels of red, green, blue, top row first, rows packed.
+struct DirectSamples {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::vector<std::uint8_t> rgb;
 };
 
 // Reads the file header and the info header up to the fields it uses.
@@ -102,6 +126,30 @@ LoadStatus read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers);
 // reads. Relies on read_bmp_headers having checked that the pixel data
 // starts behind the info header.
 LoadStatus plan_picture(const BmpHeaders& headers, PictureLayout& layout);
+
+// Reads the colour masks of a bit-field picture (compression 3 or 6) into
+// layout.fields: 12 bytes at byte 54, which lie behind a 40-byte info header
+// and inside every longer Windows header. A colour mask that is empty, has
+// a gap, overlaps another or names bits the pixel lacks is LOAD_CORRUPT.
+// The alpha mask behind them is not read.
+LoadStatus read_colour_masks(ByteCursor& cursor, PictureLayout& layout);
+
+// LOAD_OK when the input holds every byte of the rows of a 16, 24 or
+// 32-bit picture, else why not (as reach).
+LoadStatus direct_rows_present(const ByteCursor& cursor, const PictureLayout& layout);
+
+// Reads the rows of a 16, 24 or 32-bit picture into rgb (emptied first; its
+// capacity should hold them): 8-bit red, green and blue per pixel, top row
+// first. Fields narrower than 8 bits are widened by repeating their
+// bits, wider ones keep their top 8 bits; alpha and unused bits are ignored.
+LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std::vector<std::uint8_t>& rgb);
+
+// Decodes a direct-colour BMP file up to its 8-bit samples, the step before
+// index_direct_colours, so that tests can see every pixel's colour even when
+// the picture holds more than 255 of them. A palettized file is
+// LOAD_UNSUPPORTED here; other statuses are those of decode_bmp. On failure
+// samples is left empty.
+LoadStatus decode_bmp_samples(ByteSpan bytes, DirectSamples& samples);
 
 // Reads the used colour-table entries into palette (palette_block_size
 // bytes, zero behind the table).

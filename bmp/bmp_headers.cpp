@@ -7,7 +7,8 @@
 namespace {
 
 // Info headers of 16 bytes and more share the layout of the first 40 bytes;
-// the decoder uses no field behind them.
+// the only fields behind them the decoder uses are the bit-field masks,
+// which read_colour_masks takes on its own.
 constexpr std::size_t used_header_size = 40;
 constexpr std::uint32_t smallest_os2_v2_header_size = 16;
 

@@ -17,8 +17,23 @@ bool is_bmp_bit_depth(std::uint16_t bits)
     }
 }
 
+// Windows info headers are 40, 52 and 56 bytes long, or longer than the
+// largest OS/2 2.x header (108, 124, ...); OS/2 2.x headers take the other
+// sizes from 16 to 64. Under an OS/2 2.x header compression 3 is Huffman 1D
+// and 4 is RLE24, not bit fields and JPEG. A 40-byte OS/2 2.x header cannot
+// be told from a Windows one and is read as Windows.
+bool is_os2_v2_header(std::uint32_t size)
+{
+    constexpr std::uint32_t largest_os2_v2_header_size = 64;
+    return size >= 16 && size <= largest_os2_v2_header_size && size != 40 && size != 52 && size != 56;
+}
+
+bool is_direct_colour_depth(std::uint16_t bits) { return bits == 16 || bits == 24 || bits == 32; }
+
 // LOAD_OK for the kinds this decoder reads: 1, 2, 4 or 8 bits uncompressed,
-// RLE8 at 8 bits and RLE4 at 4 bits, stored bottom row first.
+// RLE8 at 8 bits and RLE4 at 4 bits, stored bottom row first; 16, 24 and 32
+// bits uncompressed, and 16 and 32 bits with bit fields (compression 3, or
+// 6 whose alpha mask is ignored) under a Windows header.
 LoadStatus check_picture_kind(const BmpHeaders& headers)
 {
     const std::uint16_t bits = headers.bits_per_pixel;
@@ -32,9 +47,15 @@ LoadStatus check_picture_kind(const BmpHeaders& headers)
         return LOAD_CORRUPT;
     }
     switch (compression) {
-    case COMPRESSION_NONE: return bits <= 8 ? LOAD_OK : LOAD_UNSUPPORTED;
+    case COMPRESSION_NONE: return bits <= 32 ? LOAD_OK : LOAD_UNSUPPORTED;
     case COMPRESSION_RLE8: return bits == 8 && headers.height >= 0 ? LOAD_OK : LOAD_CORRUPT;
     case COMPRESSION_RLE4: return bits == 4 && headers.height >= 0 ? LOAD_OK : LOAD_CORRUPT;
+    case COMPRESSION_BITFIELDS:
+    case COMPRESSION_ALPHA_BITFIELDS:
+        // Bit fields at other depths are left alone, as before: under a
+        // 40-byte OS/2 2.x header a 1-bit picture could be Huffman 1D.
+        return (bits == 16 || bits == 32) && !is_os2_v2_header(headers.info_header_size) ? LOAD_OK
+                                                                                        : LOAD_UNSUPPORTED;
     default: return LOAD_UNSUPPORTED;
     }
 }
@@ -48,7 +69,10 @@ bool fits_data_model(const BmpHeaders& headers)
 }
 
 // Works out where the colour table lies and how many of its entries are
-// used. The table the header declares must end before the pixels.
+// used. The table the header declares must end before the pixels. With a
+// colour count of 0 the table has 2^bits entries, or, when the pixels start
+// inside those, the whole entries that fit before them (as some writers
+// store only the entries they use and count none).
 LoadStatus plan_colour_table(const BmpHeaders& headers, PictureLayout& layout)
 {
     const std::uint64_t start = std::uint64_t{file_header_size} + headers.info_header_size;
@@ -59,9 +83,12 @@ LoadStatus plan_colour_table(const BmpHeaders& headers, PictureLayout& layout)
         // No colour count: 2^bits entries, or as many as fit before the pixels.
         layout.colour_entry_size = table_entry_size_os2_v1;
         declared = std::min(addressable, room / table_entry_size_os2_v1);
+    } else if (headers.colour_count == 0) {
+        layout.colour_entry_size = table_entry_size;
+        declared = std::min(addressable, room / table_entry_size);
     } else {
         layout.colour_entry_size = table_entry_size;
-        declared = headers.colour_count == 0 ? addressable : headers.colour_count;
+        declared = headers.colour_count;
         if (declared * table_entry_size > room) {
             return LOAD_CORRUPT;
         }
@@ -71,11 +98,39 @@ LoadStatus plan_colour_table(const BmpHeaders& headers, PictureLayout& layout)
     return LOAD_OK;
 }
 
+// The fields of the default layouts: 5-5-5 at 16 bits (the top bit unused),
+// 8-8-8 at 32 bits (the top byte unused). 24-bit pixels are stored blue,
+// green, red and need none.
+ColourFields default_fields(unsigned bits)
+{
+    if (bits == 16) {
+        return {{10, 5}, {5, 5}, {0, 5}};
+    }
+    return {{16, 8}, {8, 8}, {0, 8}};
+}
+
+// A direct-colour picture skips any colour table. Only the bit-field masks
+// that follow a 40-byte header must lie before the pixels: 12 bytes, or 16
+// with the alpha mask of compression 6.
+LoadStatus plan_direct_colour(const BmpHeaders& headers, PictureLayout& layout)
+{
+    layout.direct_colour = true;
+    layout.fields = default_fields(layout.bits_per_pixel);
+    if (layout.compression != COMPRESSION_BITFIELDS || headers.info_header_size != 40) {
+        return LOAD_OK;
+    }
+    const std::uint64_t mask_bytes = headers.compression == COMPRESSION_ALPHA_BITFIELDS ? 16 : 12;
+    const std::uint64_t masks_end = std::uint64_t{file_header_size} + headers.info_header_size + mask_bytes;
+    return headers.pixel_data_offset < masks_end ? LOAD_CORRUPT : LOAD_OK;
+}
+
 Compression compression_of(std::uint32_t compression)
 {
     switch (compression) {
     case COMPRESSION_RLE8: return COMPRESSION_RLE8;
     case COMPRESSION_RLE4: return COMPRESSION_RLE4;
+    case COMPRESSION_BITFIELDS:
+    case COMPRESSION_ALPHA_BITFIELDS: return COMPRESSION_BITFIELDS;
     default: return COMPRESSION_NONE;
     }
 }
@@ -96,5 +151,6 @@ LoadStatus plan_picture(const BmpHeaders& headers, PictureLayout& layout)
     layout.bits_per_pixel = headers.bits_per_pixel;
     layout.compression = compression_of(headers.compression);
     layout.pixel_data_offset = headers.pixel_data_offset;
-    return plan_colour_table(headers, layout);
+    return is_direct_colour_depth(headers.bits_per_pixel) ? plan_direct_colour(headers, layout)
+                                                          : plan_colour_table(headers, layout);
 }

@@ -63,7 +63,8 @@ int main(int argc, char** argv)
     fs::create_directories(directory / "bmp");
     fs::create_directories(directory / "cbm");
     std::vector<SamplePicture> samples = standard_layout_samples();
-    for (std::vector<SamplePicture> more : {other_layout_samples(), encoder_edge_samples()}) {
+    for (std::vector<SamplePicture> more :
+         {other_layout_samples(), direct_colour_samples(), encoder_edge_samples()}) {
         samples.insert(samples.end(), more.begin(), more.end());
     }
     for (const SamplePicture& sample : samples) {

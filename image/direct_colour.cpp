@@ -134,7 +134,7 @@ LoadStatus index_direct_colours(std::uint16_t width, std::uint16_t height, std::
     IndexedImage indexed;
     std::vector<std::uint8_t> repeats_row_above(height, 0);
     try {
-        indexed.pixels.resize(row_pixels * height);
+        indexed.pixels.reserve(row_pixels * height);
         indexed.palette.assign(palette_block_size, 0);
     } catch (const std::bad_alloc&) {
         return LOAD_NO_MEMORY;
@@ -142,6 +142,9 @@ LoadStatus index_direct_colours(std::uint16_t width, std::uint16_t height, std::
     ColourTable table;
     const std::size_t indexed_rows = row_pixels == 0 ? 0 : height;  // rows without pixels need no look
     for (std::size_t y = 0; y < indexed_rows; ++y) {
+        // The block grows a row at a time (within its capacity), so no
+        // pass zero-fills the whole of it first.
+        indexed.pixels.resize((y + 1) * row_pixels);
         const std::uint8_t* row = rgb.data() + y * row_bytes;
         if (y > 0 && std::memcmp(row, row - row_bytes, row_bytes) == 0) {
             repeats_row_above[y] = 1;

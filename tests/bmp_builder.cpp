@@ -27,8 +27,20 @@ std::vector<std::uint8_t> info_header(const BmpPlan& plan, std::uint32_t image_s
     put_u32(out, 2835);
     put_u32(out, plan.colour_count);
     put_u32(out, 0);
+    // Masks go behind the header unless it has room for the three colour masks.
+    if (plan.info_header_size >= 52) {
+        for (const std::uint32_t mask : plan.masks) {
+            put_u32(out, mask);
+        }
+    }
     out.resize(plan.info_header_size, 0);
     return out;
+}
+
+// Masks behind the header: those that do not fit into it.
+std::size_t masks_behind_header(const BmpPlan& plan)
+{
+    return plan.info_header_size >= 52 ? 0 : 4 * plan.masks.size();
 }
 
 std::vector<std::uint8_t> packed_rows(const BmpPlan& plan)
@@ -56,7 +68,7 @@ std::vector<std::uint8_t> make_bmp(const BmpPlan& plan)
 {
     const std::vector<std::uint8_t> data = plan.pixel_data.empty() ? packed_rows(plan) : plan.pixel_data;
     const std::size_t entry_size = plan.info_header_size == 12 ? 3 : 4;
-    const std::size_t offset = 14 + plan.info_header_size + entry_size * plan.colours.size() + plan.gap;
+    const std::size_t offset = pixel_data_offset(plan);
 
     std::vector<std::uint8_t> out{'B', 'M'};
     put_u32(out, static_cast<std::uint32_t>(offset + data.size()));
@@ -64,6 +76,11 @@ std::vector<std::uint8_t> make_bmp(const BmpPlan& plan)
     put_u32(out, static_cast<std::uint32_t>(offset));
     const std::vector<std::uint8_t> header = info_header(plan, static_cast<std::uint32_t>(data.size()));
     out.insert(out.end(), header.begin(), header.end());
+    if (masks_behind_header(plan) != 0) {
+        for (const std::uint32_t mask : plan.masks) {
+            put_u32(out, mask);
+        }
+    }
     for (const Rgb& colour : plan.colours) {
         out.push_back(colour.blue);
         out.push_back(colour.green);
@@ -75,6 +92,32 @@ std::vector<std::uint8_t> make_bmp(const BmpPlan& plan)
     out.resize(out.size() + plan.gap, 0xAA);
     out.insert(out.end(), data.begin(), data.end());
     return out;
+}
+
+std::size_t pixel_data_offset(const BmpPlan& plan)
+{
+    const std::size_t entry_size = plan.info_header_size == 12 ? 3 : 4;
+    return 14 + plan.info_header_size + masks_behind_header(plan) + entry_size * plan.colours.size() + plan.gap;
+}
+
+std::vector<std::uint8_t> direct_rows(std::int32_t width, std::int32_t height, unsigned bits,
+                                      const std::vector<std::uint32_t>& pixels)
+{
+    const std::size_t w = static_cast<std::size_t>(std::abs(width));
+    const std::size_t h = static_cast<std::size_t>(std::abs(height));
+    const std::size_t pixel_bytes = bits / 8;
+    const std::size_t stride = (w * pixel_bytes + 3) / 4 * 4;
+    std::vector<std::uint8_t> rows(stride * h, 0);
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::size_t stored = height < 0 ? y : h - 1 - y;
+        for (std::size_t x = 0; x < w && y * w + x < pixels.size(); ++x) {
+            const std::uint32_t value = pixels[y * w + x];
+            for (std::size_t k = 0; k < pixel_bytes; ++k) {
+                rows[stored * stride + x * pixel_bytes + k] = static_cast<std::uint8_t>(value >> (8 * k));
+            }
+        }
+    }
+    return rows;
 }
 
 std::vector<Rgb> distinct_colours(std::size_t count)

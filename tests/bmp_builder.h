@@ -22,6 +22,8 @@ struct BmpPlan {
     std::size_t gap = 0;                    // bytes between colour table and pixels
     std::vector<std::uint8_t> pixels;       // one index per pixel, top row first
     std::vector<std::uint8_t> pixel_data;   // stored as is instead, when not empty
+    std::vector<std::uint32_t> masks;       // bit-field masks: inside a header of 52 bytes
+                                            // or more (from its byte 40), else behind it
 };
 
 // The colour table entries written are colours; the pixels are packed at
@@ -29,6 +31,16 @@ struct BmpPlan {
 // stored bottom row first unless the height is negative. The pixel-data
 // offset points behind the gap.
 std::vector<std::uint8_t> make_bmp(const BmpPlan& plan);
+
+// Where make_bmp puts the pixel data of plan.
+std::size_t pixel_data_offset(const BmpPlan& plan);
+
+// Rows of direct-colour pixels for BmpPlan::pixel_data: each pixel value
+// stored in bits / 8 little-endian bytes (24 bits: blue, green, red of
+// 0xRRGGBB), rows padded to 4 bytes, bottom row first unless height < 0.
+// pixels are given top row first.
+std::vector<std::uint8_t> direct_rows(std::int32_t width, std::int32_t height, unsigned bits,
+                                      const std::vector<std::uint32_t>& pixels);
 
 // A table of count distinct colours: entry i is red i, green 255 - i, blue 3i.
 std::vector<Rgb> distinct_colours(std::size_t count);

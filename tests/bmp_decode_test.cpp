@@ -325,6 +325,86 @@ TEST(ColourTable, CountZeroMeansTwoToTheBits)
     EXPECT_EQ(palette_entry(decoded.image, 15), six_bit(plan.colours[15]));
 }
 
+// Count 0 with the pixels starting inside the 2^bits-entry table: the table
+// holds the whole entries that fit before them, as some writers store only
+// the entries they use.
+struct ShortTableCase {
+    const char* name;
+    std::uint16_t bits;
+    std::size_t entries;  // entries written
+    std::size_t gap;      // bytes behind them, less than an entry
+    std::size_t used;     // entries the decoder finds
+};
+
+void PrintTo(const ShortTableCase& c, std::ostream* out) { *out << c.name; }
+
+class ShortTableCountZero : public testing::TestWithParam<ShortTableCase> {};
+
+TEST_P(ShortTableCountZero, HoldsTheWholeEntriesBeforeThePixels)
+{
+    const ShortTableCase& c = GetParam();
+    BmpPlan plan = palettized(7, 3, c.bits);
+    plan.colours = distinct_colours(c.entries);
+    plan.colour_count = 0;
+    plan.gap = c.gap;
+    plan.pixels = index_pattern(7, 3, c.used);
+    const Decoded decoded = decode(make_bmp(plan));
+    ASSERT_EQ(decoded.status, LOAD_OK);
+    EXPECT_EQ(decoded.image.pixels, plan.pixels);
+    for (std::size_t i = 0; i < c.used; ++i) {
+        EXPECT_EQ(palette_entry(decoded.image, i), six_bit(plan.colours[i])) << i;
+    }
+    for (std::size_t i = c.used; i < palette_entry_count; ++i) {
+        EXPECT_EQ(palette_entry(decoded.image, i), (Bytes{0, 0, 0})) << i;
+    }
+
+    // An index past the entries that fit stays corrupt.
+    plan.pixels[20] = static_cast<std::uint8_t>(c.used);
+    EXPECT_EQ(decode(make_bmp(plan)).status, LOAD_CORRUPT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ShortTableCountZero, testing::Values(
+    ShortTableCase{"bits8_5_entries", 8, 5, 0, 5},
+    ShortTableCase{"bits8_200_entries_and_3_bytes", 8, 200, 3, 200},
+    ShortTableCase{"bits4_3_entries_and_2_bytes", 4, 3, 2, 3},
+    ShortTableCase{"bits2_3_entries", 2, 3, 0, 3},
+    ShortTableCase{"bits1_1_entry_and_1_byte", 1, 1, 1, 1}));
+
+TEST(ShortTableCountZero, WithNoWholeEntryOnlyAnEmptyPictureLoads)
+{
+    BmpPlan plan = palettized(2, 2, 8);
+    plan.colours.clear();
+    plan.gap = 3;
+    plan.pixels = {0, 0, 0, 0};
+    EXPECT_EQ(decode(make_bmp(plan)).status, LOAD_CORRUPT);
+    plan.width = 0;
+    plan.pixels.clear();
+    EXPECT_EQ(decode(make_bmp(plan)).status, LOAD_OK);
+}
+
+TEST(ShortTableCountZero, ATableOfTheFullLengthIsUsedWhole)
+{
+    BmpPlan plan = palettized(4, 4, 4);  // 16 entries, then a gap
+    plan.gap = 40;
+    const Decoded decoded = decode(make_bmp(plan));
+    ASSERT_EQ(decoded.status, LOAD_OK);
+    EXPECT_EQ(decoded.image.pixels, plan.pixels);
+    EXPECT_EQ(palette_entry(decoded.image, 15), six_bit(plan.colours[15]));
+}
+
+TEST(ColourTable, NonzeroCountWhoseTableDoesNotFitIsCorrupt)
+{
+    for (const std::uint32_t count : {6u, 16u, 256u}) {
+        BmpPlan plan = palettized(3, 2, 8);
+        plan.colours = distinct_colours(5);
+        plan.colour_count = count;
+        plan.pixels = {0, 1, 2, 3, 4, 0};
+        EXPECT_EQ(decode(make_bmp(plan)).status, LOAD_CORRUPT) << count;
+        plan.colour_count = 5;
+        EXPECT_EQ(decode(make_bmp(plan)).status, LOAD_OK);
+    }
+}
+
 TEST(PixelDataOffset, SkipsTheGapBeforeTheRows)
 {
     BmpPlan plan = palettized(5, 3, 8);
@@ -334,9 +414,10 @@ TEST(PixelDataOffset, SkipsTheGapBeforeTheRows)
     EXPECT_EQ(decoded.image.pixels, plan.pixels);
 }
 
-TEST(PixelDataOffset, InsideTheHeadersOrTheTableIsCorrupt)
+TEST(PixelDataOffset, InsideTheHeadersOrACountedTableIsCorrupt)
 {
-    const BmpPlan plan = palettized(2, 2, 4);  // headers end at 54, table at 118
+    BmpPlan plan = palettized(2, 2, 4);  // headers end at 54, table at 118
+    plan.colour_count = 16;
     for (const std::uint32_t offset : {0u, 14u, 53u, 54u, 117u}) {
         Bytes file = make_bmp(plan);
         set_u32(file, pixel_offset_field, offset);
@@ -513,15 +594,17 @@ std::vector<RefusalCase> refusal_cases()
         {"bits_0_os2_v1", file_of(4, 4, 0, 0, 12), LOAD_CORRUPT},
         {"bits_0_jpeg", file_of(4, 4, 0, 4), LOAD_UNSUPPORTED},
         {"bits_0_png", file_of(4, 4, 0, 5), LOAD_UNSUPPORTED},
-        {"bits_16", file_of(4, 4, 16), LOAD_UNSUPPORTED},
-        {"bits_24", file_of(4, 4, 24), LOAD_UNSUPPORTED},
-        {"bits_24_os2_v1", file_of(4, 4, 24, 0, 12), LOAD_UNSUPPORTED},
-        {"bits_32", file_of(4, 4, 32), LOAD_UNSUPPORTED},
         {"bits_64", file_of(4, 4, 64), LOAD_UNSUPPORTED},
-        {"bit_fields", file_of(4, 4, 8, 3), LOAD_UNSUPPORTED},
+        {"bits_64_bit_fields", file_of(4, 4, 64, 3), LOAD_UNSUPPORTED},
+        {"bit_fields_at_8_bits", file_of(4, 4, 8, 3), LOAD_UNSUPPORTED},
+        {"bit_fields_at_24_bits", file_of(4, 4, 24, 3), LOAD_UNSUPPORTED},
+        {"alpha_bit_fields_at_8_bits", file_of(4, 4, 8, 6), LOAD_UNSUPPORTED},
         {"huffman_os2_v2", file_of(4, 4, 1, 3, 64), LOAD_UNSUPPORTED},
+        {"huffman_os2_v2_at_16_bits", file_of(4, 4, 16, 3, 64), LOAD_UNSUPPORTED},
+        {"alpha_bit_fields_os2_v2", file_of(4, 4, 32, 6, 20), LOAD_UNSUPPORTED},
         {"rle24_os2_v2", file_of(4, 4, 24, 4, 64), LOAD_UNSUPPORTED},
-        {"alpha_bit_fields", file_of(4, 4, 32, 6), LOAD_UNSUPPORTED},
+        {"jpeg_at_24_bits", file_of(4, 4, 24, 4), LOAD_UNSUPPORTED},
+        {"png_at_32_bits", file_of(4, 4, 32, 5), LOAD_UNSUPPORTED},
         {"unknown_compression", file_of(4, 4, 8, 99), LOAD_UNSUPPORTED},
         {"rle8_at_4_bits", file_of(4, 4, 4, 1), LOAD_CORRUPT},
         {"rle8_at_24_bits", file_of(4, 4, 24, 1), LOAD_CORRUPT},
@@ -605,6 +688,10 @@ std::vector<std::pair<std::string, Bytes>> prefix_files()
     bad_index.colours = distinct_colours(4);
     bad_index.colour_count = 4;
     bad_index.pixels = {0, 1, 2, 3, 4, 0, 0, 0, 0};
+    BmpPlan short_table = palettized(3, 2, 8);
+    short_table.colours = distinct_colours(6);
+    short_table.gap = 2;
+    short_table.pixels = {0, 5, 1, 4, 2, 3};
     return {
         {"bits1", make_bmp(palettized(9, 3, 1))},
         {"bits8_standard", make_bmp(standard_bmp(3, 2, {1, 2, 3, 4, 5, 6}))},
@@ -614,6 +701,7 @@ std::vector<std::pair<std::string, Bytes>> prefix_files()
         {"rle8_delta_and_eol", make_bmp(rle_bmp(1, {0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 2, 7, 0, 0, 4, 9, 0, 0}))},
         {"rle4_absolute", make_bmp(rle_bmp(2, {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}))},
         {"rle24", file_of(4, 4, 24, 4, 64)},
+        {"short_table_count_0", make_bmp(short_table)},
     };
 }
 

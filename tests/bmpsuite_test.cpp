@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "bmp/bmp_decode.h"
+#include "bmp/bmp_decode_steps.h"
+#include "image/direct_colour.h"
 #include "cbm/cbm_encode.h"
 #include "scratch_dir.h"
 
@@ -43,6 +47,30 @@ Bytes colour_at(const IndexedImage& image, std::size_t i)
     return Bytes(entry, entry + 3);
 }
 
+// The 6-bit colour of each pixel of a direct-colour picture's samples.
+std::vector<std::uint32_t> reduced_samples(const DirectSamples& samples)
+{
+    std::vector<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 2 < samples.rgb.size(); i += 3) {
+        colours.push_back(std::uint32_t{to_6_bits(samples.rgb[i])} << 12 |
+                          std::uint32_t{to_6_bits(samples.rgb[i + 1])} << 6 | to_6_bits(samples.rgb[i + 2]));
+    }
+    return colours;
+}
+
+std::set<std::uint32_t> reduced_colours(const DirectSamples& samples)
+{
+    const std::vector<std::uint32_t> colours = reduced_samples(samples);
+    return {colours.begin(), colours.end()};
+}
+
+DirectSamples suite_samples(const std::string& name)
+{
+    DirectSamples samples;
+    EXPECT_EQ(decode_bmp_samples(read_suite_file(name), samples), LOAD_OK) << name;
+    return samples;
+}
+
 struct SuiteCase {
     const char* file;
     LoadStatus status;
@@ -69,8 +97,16 @@ const SuiteCase suite_cases[] = {
     {"g/pal8w124.bmp", LOAD_OK},
     {"g/pal8w125.bmp", LOAD_OK},
     {"g/pal8w126.bmp", LOAD_OK},
-    {"g/rgb16-565pal.bmp", LOAD_UNSUPPORTED},  // bit fields, with a colour table
-    {"g/rgb24pal.bmp", LOAD_UNSUPPORTED},      // 24 bits, with a colour table
+    // True colour: most of these pictures hold thousands of colours.
+    {"g/rgb16.bmp", LOAD_TOO_MANY_COLOURS},
+    {"g/rgb16-565.bmp", LOAD_TOO_MANY_COLOURS},
+    {"g/rgb16-565pal.bmp", LOAD_TOO_MANY_COLOURS},  // bit fields, with a colour table
+    {"g/rgb16bfdef.bmp", LOAD_TOO_MANY_COLOURS},
+    {"g/rgb24.bmp", LOAD_TOO_MANY_COLOURS},
+    {"g/rgb24pal.bmp", LOAD_TOO_MANY_COLOURS},      // 24 bits, with a colour table
+    {"g/rgb32.bmp", LOAD_TOO_MANY_COLOURS},
+    {"g/rgb32bf.bmp", LOAD_TOO_MANY_COLOURS},
+    {"g/rgb32bfdef.bmp", LOAD_TOO_MANY_COLOURS},
     {"q/pal1huffmsb.bmp", LOAD_UNSUPPORTED},   // Huffman 1D
     {"q/pal1p1.bmp", LOAD_OK},
     {"q/pal2.bmp", LOAD_OK},
@@ -88,10 +124,30 @@ const SuiteCase suite_cases[] = {
     {"q/pal8oversizepal.bmp", LOAD_OK},
     {"q/pal8rlecut.bmp", LOAD_OK},
     {"q/pal8rletrns.bmp", LOAD_OK},
+    {"q/rgb16-231.bmp", LOAD_OK},                   // 2, 3 and 1 bits: 62 colours
+    {"q/rgb16-3103.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgb16faketrns.bmp", LOAD_TOO_MANY_COLOURS},
     {"q/rgb24jpeg.bmp", LOAD_UNSUPPORTED},
+    {"q/rgb24largepal.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgb24lprof.bmp", LOAD_TOO_MANY_COLOURS},
     {"q/rgb24png.bmp", LOAD_UNSUPPORTED},
     {"q/rgb24rle24.bmp", LOAD_UNSUPPORTED},
-    {"q/rgba32abf.bmp", LOAD_UNSUPPORTED},
+    {"q/rgb32-111110.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgb32-7187.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgb32-xbgr.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgb32fakealpha.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgb32h52.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba16-1924.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba16-4444.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba16-5551.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba32-1.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba32-1010102.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba32-2.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba32-61754.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba32-81284.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba32abf.bmp", LOAD_TOO_MANY_COLOURS},     // alpha bit fields
+    {"q/rgba32h56.bmp", LOAD_TOO_MANY_COLOURS},
+    {"q/rgba64.bmp", LOAD_UNSUPPORTED},
     {"b/badbitcount.bmp", LOAD_CORRUPT},      // 30,000 bits per pixel
     {"b/badbitssize.bmp", LOAD_OK},           // the image size field is not used
     {"b/baddens1.bmp", LOAD_OK},              // nor the densities
@@ -108,8 +164,8 @@ const SuiteCase suite_cases[] = {
     {"b/badrleter.bmp", LOAD_OK},
     {"b/badwidth.bmp", LOAD_TOO_LARGE},       // negative width
     {"b/pal8badindex.bmp", LOAD_CORRUPT},     // indices past the table
-    {"b/reallybig.bmp", LOAD_UNSUPPORTED},    // 24 bits, checked before the size
-    {"b/rgb16-880.bmp", LOAD_UNSUPPORTED},
+    {"b/reallybig.bmp", LOAD_TOO_LARGE},      // 3,000,000 x 2,000,000 at 24 bits
+    {"b/rgb16-880.bmp", LOAD_CORRUPT},        // an empty blue mask
     {"b/rletopdown.bmp", LOAD_CORRUPT},
     {"b/shortfile.bmp", LOAD_TRUNCATED},
 };
@@ -135,6 +191,13 @@ TEST_P(SuiteFiles, DecodeWithTheirStatus)
     const Decoded decoded = decode_suite_file(GetParam().file);
     ASSERT_EQ(decoded.status, GetParam().status);
     const IndexedImage& image = decoded.image;
+    if (decoded.status == LOAD_TOO_MANY_COLOURS) {
+        // The samples are whole; they hold more than 255 reduced colours.
+        DirectSamples samples;
+        ASSERT_EQ(decode_bmp_samples(read_suite_file(GetParam().file), samples), LOAD_OK);
+        ASSERT_EQ(samples.rgb.size(), std::size_t{samples.width} * samples.height * 3);
+        EXPECT_GT(reduced_colours(samples).size(), max_direct_colours);
+    }
     if (decoded.status != LOAD_OK) {
         EXPECT_TRUE(image.pixels.empty());
         EXPECT_TRUE(image.palette.empty());
@@ -219,6 +282,87 @@ INSTANTIATE_TEST_SUITE_P(BmpSuite, Variants, testing::Values(
     SamePicture{"b/badfilesize.bmp", "g/pal1.bmp"},
     SamePicture{"b/badheadersize.bmp", "g/pal1.bmp"},
     SamePicture{"b/badplanes.bmp", "g/pal1.bmp"}));
+
+// Direct-colour variants of one picture: their 8-bit samples, reduced to 6
+// bits, are the plain picture's at every pixel. Fields wider than 8 bits
+// keep their top 8, which the suite's writer rounded differently from the
+// 8-bit picture in some samples; reduced to 6 bits they all agree.
+class DirectVariants : public testing::TestWithParam<SamePicture> {};
+
+TEST_P(DirectVariants, GiveThePlainPicturesReducedColourAtEveryPixel)
+{
+    const DirectSamples variant = suite_samples(GetParam().variant);
+    const DirectSamples plain = suite_samples(GetParam().plain);
+    ASSERT_EQ(variant.width, plain.width);
+    ASSERT_EQ(variant.height, plain.height);
+    const std::vector<std::uint32_t> variant_colours = reduced_samples(variant);
+    const std::vector<std::uint32_t> plain_colours = reduced_samples(plain);
+    ASSERT_EQ(variant_colours.size(), std::size_t{plain.width} * plain.height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain_colours.size(); ++i) {
+        differing += variant_colours[i] != plain_colours[i];
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BmpSuite, DirectVariants, testing::Values(
+    SamePicture{"g/rgb24pal.bmp", "g/rgb24.bmp"},
+    SamePicture{"g/rgb32.bmp", "g/rgb24.bmp"},
+    SamePicture{"g/rgb32bf.bmp", "g/rgb24.bmp"},
+    SamePicture{"g/rgb32bfdef.bmp", "g/rgb24.bmp"},
+    SamePicture{"q/rgb24largepal.bmp", "g/rgb24.bmp"},
+    SamePicture{"q/rgb24lprof.bmp", "g/rgb24.bmp"},
+    SamePicture{"q/rgb32-111110.bmp", "g/rgb24.bmp"},
+    SamePicture{"q/rgb32-7187.bmp", "g/rgb24.bmp"},
+    SamePicture{"q/rgb32-xbgr.bmp", "g/rgb24.bmp"},
+    SamePicture{"q/rgb32fakealpha.bmp", "g/rgb24.bmp"},
+    SamePicture{"q/rgb32h52.bmp", "g/rgb24.bmp"},
+    // The pictures with alpha have a translucent red patch where the
+    // others are white: they are variants of each other.
+    SamePicture{"q/rgba32-2.bmp", "q/rgba32-1.bmp"},
+    SamePicture{"q/rgba32h56.bmp", "q/rgba32-1.bmp"},
+    SamePicture{"q/rgba32abf.bmp", "q/rgba32-1.bmp"},
+    SamePicture{"q/rgba32-1010102.bmp", "q/rgba32-1.bmp"},
+    SamePicture{"q/rgba32-81284.bmp", "q/rgba32-1.bmp"},
+    SamePicture{"g/rgb16bfdef.bmp", "g/rgb16.bmp"},
+    SamePicture{"q/rgb16faketrns.bmp", "g/rgb16.bmp"},
+    SamePicture{"q/rgba16-5551.bmp", "g/rgb16.bmp"},
+    SamePicture{"g/rgb16-565pal.bmp", "g/rgb16-565.bmp"}));
+
+// Variants with fields narrower than 8 bits hold the plain picture's 8-bit
+// samples rounded to their widths; widening by repeating the bits keeps
+// those top bits, so each sample's top bits are the rounded plain sample.
+struct NarrowVariant {
+    const char* variant;
+    const char* plain;
+    std::array<unsigned, 3> bits;  // compared bits of red, green, blue
+};
+
+void PrintTo(const NarrowVariant& c, std::ostream* out) { *out << c.variant; }
+
+class NarrowVariants : public testing::TestWithParam<NarrowVariant> {};
+
+TEST_P(NarrowVariants, HoldThePlainSamplesRoundedToTheirFieldWidths)
+{
+    const DirectSamples variant = suite_samples(GetParam().variant);
+    const DirectSamples plain = suite_samples(GetParam().plain);
+    ASSERT_EQ(variant.rgb.size(), plain.rgb.size());
+    ASSERT_FALSE(plain.rgb.empty());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.rgb.size(); ++i) {
+        const unsigned bits = GetParam().bits[i % 3];
+        const long top = (1L << bits) - 1;
+        const long rounded = std::lround(static_cast<double>(plain.rgb[i]) * static_cast<double>(top) / 255.0);
+        differing += (variant.rgb[i] >> (8 - bits)) != rounded;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BmpSuite, NarrowVariants, testing::Values(
+    NarrowVariant{"g/rgb16.bmp", "g/rgb24.bmp", {5, 5, 5}},
+    NarrowVariant{"g/rgb16-565.bmp", "g/rgb24.bmp", {5, 6, 5}},
+    NarrowVariant{"q/rgba16-4444.bmp", "q/rgba32-1.bmp", {4, 4, 4}},
+    NarrowVariant{"q/rgba32-61754.bmp", "q/rgba32-1.bmp", {6, 6, 5}}));
 
 // RLE pictures that leave pixels undefined: those hold index 0 (a colour the
 // plain picture does not use), every other pixel has the plain colour.

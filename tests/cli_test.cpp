@@ -233,6 +233,20 @@ Bytes all_256_colours()
     return make_bmp(standard_bmp(16, 16, pixels));
 }
 
+// 24 bits, 256 distinct colours even when reduced to 6 bits.
+Bytes true_colour_of_256_colours()
+{
+    std::vector<std::uint32_t> pixels(256);
+    for (std::uint32_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = (i & 63) << 2 | (i >> 6) << 10;  // blue and green
+    }
+    BmpPlan plan = standard_bmp(16, 16, {});
+    plan.bits_per_pixel = 24;
+    plan.colours.clear();
+    plan.pixel_data = direct_rows(16, 16, 24, pixels);
+    return make_bmp(plan);
+}
+
 Bytes index_beyond_short_table()
 {
     BmpPlan plan = standard_bmp(2, 1, {1, 9});
@@ -246,11 +260,12 @@ INSTANTIATE_TEST_SUITE_P(Statuses, Failure, testing::Values(
     FailureCase{"TruncatedInHeader", cut(two_colour_bmp(), 30), 5},
     FailureCase{"TruncatedInColourTable", cut(two_colour_bmp(), 600), 5},
     FailureCase{"TruncatedInRows", cut(make_bmp(standard_bmp(4, 2, Bytes(8, 1))), 1078 + 5), 5},
-    FailureCase{"TrueColour", with_bits(24), 6},
+    FailureCase{"SixtyFourBits", with_bits(64), 6},
     FailureCase{"TooWide", make_bmp(standard_bmp(70000, 1, {})), 7},
     FailureCase{"TooManyPixels", make_bmp(standard_bmp(256, 256, {})), 7},
     FailureCase{"IndexBeyondColourTable", index_beyond_short_table(), 8},
-    FailureCase{"All256ColoursUsed", all_256_colours(), 9}),
+    FailureCase{"All256ColoursUsed", all_256_colours(), 9},
+    FailureCase{"TrueColourOf256Colours", true_colour_of_256_colours(), 9}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Bmp2Cbm, MissingInputOrADirectoryCannotBeOpened)

@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(StandardLayout, Damage, testing::ValuesIn(standard_layo
 INSTANTIATE_TEST_SUITE_P(OtherLayouts, Damage, testing::ValuesIn(other_layout_samples()), sample_name);
 
 INSTANTIATE_TEST_SUITE_P(Gif, Damage, testing::ValuesIn(gif_samples()), sample_name);
+INSTANTIATE_TEST_SUITE_P(DirectColour, Damage, testing::ValuesIn(direct_colour_samples()), sample_name);
 
 // Every BMP fixture of the project, among them the files the fuzzer found
 // faults with, goes through the same checks.

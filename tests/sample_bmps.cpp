@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "bmp_builder.h"
+#include "image/direct_colour.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ IndexedImage picture_of(const BmpPlan& plan)
     return picture;
 }
 
-std::size_t pixel_offset(const BmpPlan& plan)
-{
-    const std::size_t entry_size = plan.info_header_size == 12 ? 3 : 4;
-    return 14 + plan.info_header_size + entry_size * plan.colours.size() + plan.gap;
-}
+std::size_t pixel_offset(const BmpPlan& plan) { return pixel_data_offset(plan); }
 
 // Uncompressed rows: the last row stored ends with its padding, which no
 // pixel needs.
@@ -136,7 +133,86 @@ SamplePicture rle_sample(std::string name, unsigned bits, std::int32_t width, co
             14 + plan.info_header_size};
 }
 
+// A direct-colour picture: the pixel values as stored and their 8-bit
+// samples, top row first.
+struct DirectPicture {
+    std::vector<std::uint32_t> stored;
+    Bytes rgb;
+};
+
+// Pixel (x, y) takes entry (x / 2 + y) % count of a table of stored values
+// and their samples: blocks and stripes of few colours.
+DirectPicture direct_picture(std::size_t width, std::size_t height, const std::vector<std::uint32_t>& values,
+                             const std::vector<Rgb>& samples)
+{
+    DirectPicture picture;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t entry = (x / 2 + y) % values.size();
+            picture.stored.push_back(values[entry]);
+            picture.rgb.insert(picture.rgb.end(), {samples[entry].red, samples[entry].green, samples[entry].blue});
+        }
+    }
+    return picture;
+}
+
+// plan holds the headers and masks; its rows are written from picture.
+SamplePicture direct_sample(std::string name, BmpPlan plan, const DirectPicture& picture)
+{
+    const std::size_t width = static_cast<std::size_t>(std::abs(plan.width));
+    const std::size_t height = static_cast<std::size_t>(std::abs(plan.height));
+    plan.pixel_data = direct_rows(plan.width, plan.height, plan.bits_per_pixel, picture.stored);
+    const std::size_t row_bytes = width * plan.bits_per_pixel / 8;
+    const std::size_t stride = (row_bytes + 3) / 4 * 4;
+    IndexedImage expected;
+    index_direct_colours(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), picture.rgb,
+                         expected);
+    const std::size_t masks_behind = plan.info_header_size < 52 ? 4 * plan.masks.size() : 0;
+    return {std::move(name), make_bmp(plan), std::move(expected),
+            pixel_offset(plan) + stride * (height - 1) + row_bytes, 14 + plan.info_header_size + masks_behind};
+}
+
+BmpPlan direct_plan(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression,
+                    std::uint32_t header_size, std::vector<std::uint32_t> masks)
+{
+    BmpPlan plan;
+    plan.width = width;
+    plan.height = height;
+    plan.bits_per_pixel = bits;
+    plan.compression = compression;
+    plan.info_header_size = header_size;
+    plan.masks = std::move(masks);
+    return plan;
+}
+
 }  // namespace
+
+std::vector<SamplePicture> direct_colour_samples()
+{
+    // 24 bits: 7 wide, so every row carries 3 bytes of padding.
+    const std::vector<Rgb> colours{{255, 0, 0}, {0, 200, 0}, {1, 2, 3}, {255, 255, 255}, {0, 0, 0}, {90, 60, 30}};
+    std::vector<std::uint32_t> rgb24;
+    for (const Rgb& c : colours) {
+        rgb24.push_back(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue);
+    }
+    // 5-6-5 fields: red and blue widen as (v << 3) | (v >> 2), green as (v << 2) | (v >> 4).
+    const std::vector<std::uint32_t> rgb565{0xF800, 0x07E0, 0x001F, 0x0841, 0xFFFF, 0x5AEB};
+    const std::vector<Rgb> samples565{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {8, 8, 8}, {255, 255, 255},
+                                      {90, 93, 90}};
+    // 8-8-8 in the low bytes, under alpha values that are ignored.
+    std::vector<std::uint32_t> argb;
+    for (std::size_t i = 0; i < rgb24.size(); ++i) {
+        argb.push_back(rgb24[i] | static_cast<std::uint32_t>(i * 40) << 24);
+    }
+    return {
+        direct_sample("TrueColour24", direct_plan(7, 5, 24, 0, 40, {}), direct_picture(7, 5, rgb24, colours)),
+        direct_sample("BitFields565", direct_plan(6, 4, 16, 3, 40, {0xF800, 0x07E0, 0x001F}),
+                      direct_picture(6, 4, rgb565, samples565)),
+        direct_sample("BitFields32V5TopDown",
+                      direct_plan(5, -3, 32, 3, 124, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}),
+                      direct_picture(5, 3, argb, colours)),
+    };
+}
 
 std::vector<SamplePicture> standard_layout_samples()
 {
@@ -156,6 +232,10 @@ std::vector<SamplePicture> other_layout_samples()
     BmpPlan short_table = standard_bmp(6, 3, patterned_pixels(6, 3, 12));
     short_table.colours = distinct_colours(12);
     short_table.colour_count = 12;
+
+    // Count 0 and only 9 entries before the pixels.
+    BmpPlan count_zero_table = standard_bmp(6, 3, patterned_pixels(6, 3, 9));
+    count_zero_table.colours = distinct_colours(9);
 
     BmpPlan top_down = standard_bmp(5, -4, patterned_pixels(5, 4, 5));
 
@@ -179,6 +259,7 @@ std::vector<SamplePicture> other_layout_samples()
     };
     return {
         uncompressed_sample("ShortColourTable", short_table),
+        uncompressed_sample("ShortColourTableCountZero", count_zero_table),
         uncompressed_sample("TopDown", top_down),
         uncompressed_sample("FourBitsOddWidth", four_bit),
         uncompressed_sample("Os2Header", os2),

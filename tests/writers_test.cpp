@@ -57,6 +57,7 @@ std::size_t distinct_colours(const RgbPicture& picture)
 struct WriterFile {
     const char* bmp;
     const char* source;
+    bool direct_colour = false;  // 16, 24 or 32 bits: the palette is in ascending key order
 };
 
 void PrintTo(const WriterFile& file, std::ostream* out) { *out << file.bmp; }
@@ -100,6 +101,34 @@ const WriterFile writer_files[] = {
     {"c2_pil_p.bmp", "c2.ppm"},
     {"c12_pil_p.bmp", "c12.ppm"},
     {"c200_pil_p.bmp", "c200.ppm"},
+    // True colour. ImageMagick: 24 bits under BMP3, BMP2 and BMP; 32 bits
+    // uncompressed (BMP3 with bmp3:alpha) and with bit fields (BMP); 16-bit
+    // bit fields 5-5-5, 1-5-5-5, 5-6-5 and 4-4-4-4 (bmp:subtype), of pictures
+    // whose colours those fields hold exactly.
+    {"c12_im_bmp3_24.bmp", "c12.ppm", true},
+    {"c12_im_bmp2_24.bmp", "c12.ppm", true},
+    {"c12_im_bmp_24.bmp", "c12.ppm", true},
+    {"c12_im_bmp3_32.bmp", "c12.ppm", true},
+    {"c12_im_bmp_32bf.bmp", "c12.ppm", true},
+    {"c200_im_bmp3_24.bmp", "c200.ppm", true},
+    {"c200_im_bmp2_24.bmp", "c200.ppm", true},
+    {"c200_im_bmp_24.bmp", "c200.ppm", true},
+    {"c200_im_bmp3_32.bmp", "c200.ppm", true},
+    {"c200_im_bmp_32bf.bmp", "c200.ppm", true},
+    {"e555_im_bmp_555.bmp", "e555.ppm", true},
+    {"e555_im_bmp_1555.bmp", "e555.ppm", true},
+    {"e565_im_bmp_565.bmp", "e565.ppm", true},
+    {"e444_im_bmp_4444.bmp", "e444.ppm", true},
+    // ppmtobmp -bpp=24 with -windows and -os2.
+    {"c12_ppmtobmp_win_24bit.bmp", "c12.ppm", true},
+    {"c12_ppmtobmp_os2_24bit.bmp", "c12.ppm", true},
+    {"c200_ppmtobmp_win_24bit.bmp", "c200.ppm", true},
+    {"c200_ppmtobmp_os2_24bit.bmp", "c200.ppm", true},
+    // Pillow in modes RGB (24 bits) and RGBA (32 bits).
+    {"c12_pil_rgb.bmp", "c12.ppm", true},
+    {"c12_pil_rgba.bmp", "c12.ppm", true},
+    {"c200_pil_rgb.bmp", "c200.ppm", true},
+    {"c200_pil_rgba.bmp", "c200.ppm", true},
 };
 
 class WriterFiles : public testing::TestWithParam<WriterFile> {};
@@ -142,6 +171,17 @@ TEST_P(WriterFiles, DecodeToTheSourceColoursAndEncode)
     std::uint32_t encoded_length = 0;
     ASSERT_EQ(build_cbm(image, cbm, encoded_length), ENCODE_OK);
     EXPECT_EQ(std::size_t{cbm.colour_count}, distinct_colours(source));
+    if (file.direct_colour) {
+        // Exactly the distinct colours, in ascending order of
+        // red x 4096 + green x 64 + blue.
+        const auto key = [&cbm](std::size_t e) {
+            const std::uint8_t* entry = &cbm.palette[palette_entry_size * e];
+            return entry[0] << 12 | entry[1] << 6 | entry[2];
+        };
+        for (std::size_t e = 1; e < cbm.colour_count; ++e) {
+            EXPECT_LT(key(e - 1), key(e)) << "palette entry " << e;
+        }
+    }
 }
 
 std::string test_name(const testing::TestParamInfo<WriterFile>& info)

@@ -11,6 +11,9 @@
 #   c2    13x7,  2 colours     c12   21x9, 12 colours    c200  37x11, 200 colours
 #   bw    13x7,  black and white (Pillow mode 1 only)
 #   grey  21x9,  12 greys        (Pillow mode L only)
+#   e555  23x9,  30 colours that 5-bit fields hold exactly
+#   e565  23x9,  30 colours that 5-bit red and blue, 6-bit green fields hold exactly
+#   e444  19x7,  14 colours that 4-bit fields hold exactly
 #
 # Combinations that are not made:
 # - ppmtobmp: 1 bit holds 2 colours and 4 bits 16, so c12 has no 1-bit file and
@@ -19,7 +22,14 @@
 #   -compress RLE it writes an uncompressed 8-bit file, which for c200 is the
 #   same bytes as without, so c200_im_bmp2_rle is not made.
 # - Pillow writes mode 1 and L only for bw and grey, whose colours those modes
-#   hold; mode P is written for c2, c12 and c200.
+#   hold; mode P is written for c2, c12 and c200, modes RGB and RGBA for c12
+#   and c200. Pillow writes no 16-bit BMP.
+# - 16-bit files come from ImageMagick only, for the e pictures only: their
+#   colours survive the 5, 6 or 4-bit fields whether a writer rounds or
+#   truncates. No tool here writes 16 bits without bit fields. ImageMagick's
+#   BMP3 with bmp:subtype=RGB565 writes compression 3 without the masks
+#   (pixels at byte 54, where the masks belong): a file every reader must
+#   refuse, so it is not kept.
 #
 # ImageMagick notes: BMP3 and BMP with -compress RLE write 8-bit RLE8 files even
 # for the 1- and 4-bit pictures; without any -compress they write RLE8 for an
@@ -52,6 +62,25 @@ for picture in c2 c12 c200; do
   done
 done
 
+# True colour. ImageMagick: BMP3 (40-byte header) and BMP2 (12) write 24
+# bits with -type TrueColor, BMP (124) too; with an alpha channel, BMP3 with
+# bmp3:alpha writes 32 bits uncompressed, BMP 32-bit bit fields. bmp:subtype
+# picks the 16-bit bit-field layouts of BMP (RGB555 and RGB565; ARGB1555 and
+# ARGB4444 need an alpha channel). netpbm: ppmtobmp -bpp=24.
+for picture in c12 c200; do
+  "$convert" "$picture.ppm" -type TrueColor "BMP3:${picture}_im_bmp3_24.bmp"
+  "$convert" "$picture.ppm" -type TrueColor "BMP2:${picture}_im_bmp2_24.bmp"
+  "$convert" "$picture.ppm" -type TrueColor "BMP:${picture}_im_bmp_24.bmp"
+  "$convert" "$picture.ppm" -alpha on -define bmp3:alpha=true "BMP3:${picture}_im_bmp3_32.bmp"
+  "$convert" "$picture.ppm" -alpha on -type TrueColorAlpha "BMP:${picture}_im_bmp_32bf.bmp"
+  ppmtobmp -windows -bpp=24 "$picture.ppm" >"${picture}_ppmtobmp_win_24bit.bmp" 2>/dev/null
+  ppmtobmp -os2 -bpp=24 "$picture.ppm" >"${picture}_ppmtobmp_os2_24bit.bmp" 2>/dev/null
+done
+"$convert" e555.ppm -define bmp:subtype=RGB555 BMP:e555_im_bmp_555.bmp
+"$convert" e555.ppm -alpha on -define bmp:subtype=ARGB1555 BMP:e555_im_bmp_1555.bmp
+"$convert" e565.ppm -define bmp:subtype=RGB565 BMP:e565_im_bmp_565.bmp
+"$convert" e444.ppm -alpha on -define bmp:subtype=ARGB4444 BMP:e444_im_bmp_4444.bmp
+
 "$python" make_pictures.py check
 
 # Little-endian unsigned field of a file: field FILE OFFSET SIZE
@@ -73,11 +102,14 @@ for file in *.bmp; do
     compression=$(field "$file" 30 4)
     entry=4
   fi
+  masks=0
   case $compression in
     0) compression="none" ;;
     1) compression="RLE8" ;;
     2) compression="RLE4" ;;
+    3) compression="bit fields"
+       if [ "$header" -eq 40 ]; then masks=12; fi ;;
   esac
-  entries=$(((offset - 14 - header) / entry))
+  entries=$(((offset - 14 - header - masks) / entry))
   echo "| $file | $(stat -c %s "$file") | $header | $bits | $compression | $entries |"
 done
