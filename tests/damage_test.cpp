@@ -12,6 +12,7 @@
 
 #include "conversion_check.h"
 #include "sample_bmps.h"
+#include "sample_pngs.h"
 #include "scratch_dir.h"
 
 // Beside SamplePicture and LoadStatus, so that GoogleTest finds them.
@@ -93,7 +94,11 @@ TEST_P(Damage, EveryChangeOfOneHeaderByteEndsInADocumentedStatus)
         }
         changed[at] = file[at];
     }
-    EXPECT_GT(converted, 0) << "no changed file reached the encoder";
+    if (GetParam().every_byte_checked) {
+        EXPECT_EQ(converted, 0) << "a changed header byte got past the checksum";
+    } else {
+        EXPECT_GT(converted, 0) << "no changed file reached the encoder";
+    }
 }
 
 TEST_P(Damage, SeededRandomChangesEndInADocumentedStatus)
@@ -126,6 +131,8 @@ std::string sample_name(const testing::TestParamInfo<SamplePicture>& info) { ret
 INSTANTIATE_TEST_SUITE_P(StandardLayout, Damage, testing::ValuesIn(standard_layout_samples()), sample_name);
 
 INSTANTIATE_TEST_SUITE_P(OtherLayouts, Damage, testing::ValuesIn(other_layout_samples()), sample_name);
+
+INSTANTIATE_TEST_SUITE_P(Png, Damage, testing::ValuesIn(png_samples()), sample_name);
 
 // Every BMP fixture of the project, among them the files the fuzzer found
 // faults with, goes through the same checks.

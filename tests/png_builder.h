@@ -27,7 +27,7 @@ std::size_t png_row_bytes(const PngPlan& plan);
 
 // The file libpng writes for plan: IHDR, PLTE when given, IDAT, IEND.
 // Palette indices are stored as given, also past the end of PLTE. Empty
-// when libpng refuses the plan.
+// when the rows do not fit the plan or libpng refuses it.
 PngBytes make_png(const PngPlan& plan);
 
 // One chunk: length, type, data and the CRC of type and data.
@@ -48,16 +48,17 @@ struct PngChunkPlace {
 // as far as whole chunks go.
 std::vector<PngChunkPlace> png_chunks(const PngBytes& file);
 
-// The first chunk of type in file; a test fails when there is none.
+// The first chunk of type in file; one of empty type when there is none.
 PngChunkPlace find_png_chunk(const PngBytes& file, const std::string& type);
 
-// file with chunk inserted in front of the first chunk of type before.
+// file with chunk inserted in front of the first chunk of type before (at
+// the end when there is none).
 PngBytes insert_png_chunk(const PngBytes& file, const std::string& before, const PngBytes& chunk);
 
 // file without its chunks of type.
 PngBytes remove_png_chunks(const PngBytes& file, const std::string& type);
 
-// raw compressed as one zlib stream, with zlib.
+// raw compressed as one zlib stream, with zlib; empty when zlib fails.
 PngBytes zlib_compressed(const PngBytes& raw);
 
 // Writes the big-endian 32-bit value at byte at.
