@@ -23,7 +23,9 @@
 // needs bytes past max_png_extent; LOAD_CORRUPT for whatever else libpng
 // refuses (a bad CRC, also of an ancillary chunk, a bad zlib stream or
 // extra data behind the image, chunks out of order or missing, an unknown
-// critical chunk) and for an index past PLTE; LOAD_NO_MEMORY when an
+// critical chunk), for more than 1 KiB of image data read behind the last
+// row (an IDAT stream that would inflate on and on) and for an index past
+// PLTE; LOAD_NO_MEMORY when an
 // allocation fails; LOAD_TOO_MANY_COLOURS for a direct-colour picture of
 // more than 255 reduced colours.
 //

@@ -32,6 +32,12 @@ struct ReadState {
     std::size_t position = 0;
     LoadStatus failure = LOAD_OK;  // the first reason given for a failure
     bool first_chunk_seen = false;
+    // Set once the rows are being read: the picture's height, whether it is
+    // interlaced, and the image data read since its last row was complete.
+    bool reading_rows = false;
+    std::uint32_t height = 0;
+    bool interlaced = false;
+    std::size_t image_data_behind_rows = 0;
     // IHDR's colour type and bit depth; libpng's own change to those of the
     // rows it hands out once the transforms are set.
     png_byte colour_type = 0;
@@ -62,6 +68,40 @@ void check_first_chunk(png_structp png, ReadState& state)
     }
 }
 
+constexpr png_uint_32 idat_type = png_uint_32{'I'} << 24 | png_uint_32{'D'} << 16 | png_uint_32{'A'} << 8 | 'T';
+
+// Behind the last row a whole zlib stream holds only its end: the rest of
+// the last block, perhaps an empty final one, and the Adler-32, a few
+// bytes. Once every row is complete, libpng inflates whatever image data
+// follows to see that there is none; an IDAT stream that inflates far past
+// the picture would keep it at that for as long as the stream goes on. So
+// at most this much image data is read behind the rows; more is corrupt.
+// (libpng reads image data in pieces of 8 KiB: what it already holds of
+// the piece the last row ended in is inflated too, at most some MiB.)
+constexpr std::size_t max_image_data_behind_rows = 1024;
+
+bool rows_complete(png_structp png, const ReadState& state)
+{
+    if (!state.reading_rows) {
+        return false;
+    }
+    return state.interlaced ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= state.height;
+}
+
+// Fails the read of image data behind the rows once there is too much.
+void check_image_data_behind_rows(png_structp png, ReadState& state, std::size_t count)
+{
+    if ((png_get_io_state(png) & PNG_IO_CHUNK_DATA) == 0 || png_get_io_chunk_type(png) != idat_type ||
+        !rows_complete(png, state)) {
+        return;
+    }
+    state.image_data_behind_rows += count;
+    if (state.image_data_behind_rows > max_image_data_behind_rows) {
+        note_failure(state, LOAD_CORRUPT);
+        png_error(png, "image data behind the rows");
+    }
+}
+
 // libpng's input: the next count bytes. A read past max_png_extent or past
 // the end of the input fails the decode; the extent is checked first, so
 // every prefix of a file gives the same answer.
@@ -69,6 +109,7 @@ void read_input(png_structp png, png_bytep out, std::size_t count)
 {
     ReadState& state = *static_cast<ReadState*>(png_get_io_ptr(png));
     check_first_chunk(png, state);
+    check_image_data_behind_rows(png, state, count);
     const std::uint64_t end = std::uint64_t{state.position} + count;
     if (end > max_png_extent) {
         note_failure(state, LOAD_TOO_LARGE);
@@ -281,6 +322,9 @@ LoadStatus read_all(std::span<const std::uint8_t> bytes, PngSamples& read)
     for (std::size_t y = 0; y < read.height; ++y) {
         rows[y] = read.samples.data() + y * row_bytes;
     }
+    state.reading_rows = true;
+    state.height = read.height;
+    state.interlaced = read.interlaced;
     return read_pixels(reader.png, reader.info, rows.data()) ? LOAD_OK : failure_of(state);
 }
 

@@ -286,13 +286,13 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
-// The compressed rows of the RGB plan in two IDAT chunks, with between
-// standing between them.
-Bytes rgb_file_in_two_idats(const Bytes& between)
+// The compressed rows of the RGB plan in two IDAT chunks, the first one
+// holding first_size bytes, with between standing between them.
+Bytes rgb_file_in_two_idats(const Bytes& between, std::size_t first_size = 30)
 {
     const Bytes compressed = zlib_compressed(raw_image_data(rgb_plan()));
-    const Bytes first = first_bytes(compressed, 30);
-    const Bytes second(compressed.begin() + 30, compressed.end());
+    const Bytes first = first_bytes(compressed, first_size);
+    const Bytes second(compressed.begin() + static_cast<std::ptrdiff_t>(first_size), compressed.end());
     return concatenated({png_signature, png_chunk("IHDR", rgb_ihdr()), png_chunk("IDAT", first), between,
                          png_chunk("IDAT", second), png_chunk("IEND", {})});
 }
@@ -332,6 +332,9 @@ std::vector<FaultCase> fault_cases()
         {"IdatBehindAnotherChunk", insert_png_chunk(insert_png_chunk(rgb, "IEND", text_chunk("tEXt")), "IEND", png_chunk("IDAT", {0})), LOAD_CORRUPT},
         {"AncillaryChunkOutOfPlace", insert_png_chunk(palette_file(5, 4), "PLTE", png_chunk("bKGD", {1})), LOAD_OK},
         {"TwoIdats", rgb_file_in_two_idats({}), LOAD_OK},
+        {"StreamEndInALaterIdat", rgb_file_in_two_idats({}, zlib_compressed(raw).size() - 3), LOAD_OK},
+        {"KibibytesOfImageDataBehindTheStream", insert_png_chunk(rgb, "IEND", png_chunk("IDAT", Bytes(2000, 0))), LOAD_CORRUPT},
+        {"ImageDataInflatingFarPastTheRows", rgb_file_with(rgb_ihdr(), zlib_compressed(raw_image_data(rgb_plan(), 1 << 24))), LOAD_CORRUPT},
         {"IdatsSplitByAChunk", rgb_file_in_two_idats(text_chunk("tEXt")), LOAD_CORRUPT},
         {"SecondIhdr", insert_png_chunk(rgb, "IDAT", png_chunk("IHDR", rgb_ihdr())), LOAD_CORRUPT},
         {"ChunkBeforeIhdr", concatenated({png_signature, text_chunk("tEXt"), {rgb.begin() + 8, rgb.end()}}), LOAD_CORRUPT},
