@@ -1,7 +1,7 @@
 // fuzz_seed_maker DIRECTORY: writes the sample files of the damage tests and
-// a few pictures at the encoder's edges to DIRECTORY/bmp/NAME.bmp, and their
-// CBM files, where the standard-layout reader makes one, to
-// DIRECTORY/cbm/NAME.cbm.
+// a few pictures at the encoder's edges to DIRECTORY/bmp/NAME.bmp and
+// DIRECTORY/png/NAME.png, and the CBM files of the BMP ones, where the
+// standard-layout reader makes one, to DIRECTORY/cbm/NAME.cbm.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include "bmp_builder.h"
 #include "cbm/cbm_encode.h"
 #include "sample_bmps.h"
+#include "sample_pngs.h"
 
 namespace {
 
@@ -60,6 +61,13 @@ int main(int argc, char** argv)
     const fs::path directory = argv[1];
     fs::create_directories(directory / "bmp");
     fs::create_directories(directory / "cbm");
+    fs::create_directories(directory / "png");
+    for (const SamplePicture& sample : png_samples()) {
+        if (!write_file(directory / "png" / (sample.name + ".png"), sample.bytes)) {
+            std::fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", sample.name.c_str());
+            return 1;
+        }
+    }
     std::vector<SamplePicture> samples = standard_layout_samples();
     for (std::vector<SamplePicture> more : {other_layout_samples(), encoder_edge_samples()}) {
         samples.insert(samples.end(), more.begin(), more.end());

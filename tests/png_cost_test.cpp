@@ -37,9 +37,10 @@ constexpr bool sanitized = false;
 #endif
 
 // A hostile file may take 4 MiB more than a small one (it is read up to
-// max_png_extent, 2 MiB, into a buffer that grows), ten times as long and
-// 50 ms more.
-constexpr long extra_rss_allowed_kib = 4 * 1024;
+// max_png_extent, 2 MiB, into a buffer that grows by doubling, so the last
+// two are held at once), ten times as long and 50 ms more. AddressSanitizer
+// keeps freed blocks in quarantine, so there the earlier buffers stay too.
+constexpr long extra_rss_allowed_kib = (sanitized ? 8 : 4) * 1024;
 constexpr long peak_rss_limit_kib = 16 * 1024;
 constexpr microseconds extra_time_allowed{50'000};
 constexpr std::size_t mebibyte = std::size_t{1} << 20;
