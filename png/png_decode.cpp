@@ -12,6 +12,6 @@ LoadStatus decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image)
     if (const LoadStatus status = read_png_samples(bytes, samples); status != LOAD_OK) {
         return status;
     }
-    return is_palettized(samples) ? index_palette_samples(samples, image)
+    return is_palettized(samples) ? index_palette_samples(std::move(samples), image)
                                   : index_direct_colours(samples.width, samples.height, samples.samples, image);
 }

@@ -41,7 +41,7 @@ inline bool is_palettized(const PngSamples& samples)
 // index_palette_samples. On failure samples is left empty.
 LoadStatus read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples);
 
-// The IndexedImage of palettized samples: the indices as they are, the PLTE
-// entries reduced to 6 bits. LOAD_CORRUPT for an index past PLTE; on
-// failure image is left empty.
-LoadStatus index_palette_samples(const PngSamples& samples, IndexedImage& image);
+// The IndexedImage of palettized samples: the indices as they are (taken
+// over from samples), the PLTE entries reduced to 6 bits. LOAD_CORRUPT for
+// an index past PLTE; on failure image is left empty.
+LoadStatus index_palette_samples(PngSamples&& samples, IndexedImage& image);

@@ -4,8 +4,8 @@
 // libpng reports an error by calling our error function, which records why
 // the read failed and longjmps back to the setjmp of the function that
 // called into libpng; a warning is dropped. longjmp skips destructors, so
-// the two functions that set a jump point, read_header and read_pixels,
-// hold nothing with a destructor, and libpng's callbacks touch only plain
+// the functions that set a jump point (read_header, read_image, read_row,
+// read_end) hold nothing with a destructor, and libpng's callbacks touch only plain
 // data. read_png_samples, below them on the stack and never jumped over,
 // owns the vectors libpng writes into and frees libpng's structures on
 // every path. No C++ exception can cross libpng: the callbacks do not
@@ -76,9 +76,12 @@ constexpr png_uint_32 idat_type = png_uint_32{'I'} << 24 | png_uint_32{'D'} << 1
 // follows to see that there is none; an IDAT stream that inflates far past
 // the picture would keep it at that for as long as the stream goes on. So
 // at most this much image data is read behind the rows; more is corrupt.
-// (libpng reads image data in pieces of 8 KiB: what it already holds of
-// the piece the last row ended in is inflated too, at most some MiB.)
 constexpr std::size_t max_image_data_behind_rows = 1024;
+
+// libpng reads image data in pieces of this size (8 KiB unless set): what
+// it holds of the piece the last row ends in is inflated to its end, which
+// a bomb makes up to 2 MiB.
+constexpr std::size_t image_data_piece_size = 2048;
 
 bool rows_complete(png_structp png, const ReadState& state)
 {
@@ -177,6 +180,7 @@ void set_options(png_structp png, ReadState& state)
     png_set_chunk_malloc_max(png, 0);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_benign_errors(png, 0);
+    png_set_compression_buffer_size(png, image_data_piece_size);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     static constexpr png_byte trns[] = {'t', 'R', 'N', 'S', '\0'};
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, trns, 1);
@@ -225,13 +229,31 @@ bool read_header(png_structp png, png_infop info, ReadState& state)
     return true;
 }
 
-// Reads the rows into rows and every chunk behind them through IEND.
-bool read_pixels(png_structp png, png_infop info, png_bytepp rows)
+// Reads every pass of an interlaced picture into rows.
+bool read_image(png_structp png, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_read_image(png, rows);
+    return true;
+}
+
+bool read_row(png_structp png, png_bytep row)
+{
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_row(png, row, nullptr);
+    return true;
+}
+
+// Reads every chunk behind the rows through IEND.
+bool read_end(png_structp png, png_infop info)
+{
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
     png_read_end(png, info);
     return true;
 }
@@ -294,6 +316,49 @@ LoadStatus describe_picture(png_structp png, png_infop info, const ReadState& st
     return LOAD_OK;
 }
 
+std::size_t row_bytes_of(const PngSamples& read)
+{
+    return (is_palettized(read) ? 1 : rgb_pixel_size) * read.width;
+}
+
+// The passes of an interlaced picture each cover the whole picture, so the
+// block is obtained whole and libpng fills in every row pass by pass.
+LoadStatus read_all_passes(png_structp png, const ReadState& state, PngSamples& read)
+{
+    const std::size_t row_bytes = row_bytes_of(read);
+    std::vector<png_bytep> rows;
+    try {
+        read.samples.resize(row_bytes * read.height);
+        rows.resize(read.height);
+    } catch (const std::bad_alloc&) {
+        return LOAD_NO_MEMORY;
+    }
+    for (std::size_t y = 0; y < read.height; ++y) {
+        rows[y] = read.samples.data() + y * row_bytes;
+    }
+    return read_image(png, rows.data()) ? LOAD_OK : failure_of(state);
+}
+
+// Any other picture is read row by row into the block reserved for it,
+// which grows by a row, zeroed, just before libpng writes the row: the
+// memory is touched row by row while it is in the cache.
+LoadStatus read_row_by_row(png_structp png, const ReadState& state, PngSamples& read)
+{
+    const std::size_t row_bytes = row_bytes_of(read);
+    try {
+        read.samples.reserve(row_bytes * read.height);
+    } catch (const std::bad_alloc&) {
+        return LOAD_NO_MEMORY;
+    }
+    for (std::size_t y = 0; y < read.height; ++y) {
+        read.samples.resize(read.samples.size() + row_bytes);  // within the reserved block: no allocation
+        if (!read_row(png, read.samples.data() + y * row_bytes)) {
+            return failure_of(state);
+        }
+    }
+    return LOAD_OK;
+}
+
 LoadStatus read_all(std::span<const std::uint8_t> bytes, PngSamples& read)
 {
     ReadState state{bytes.data(), bytes.size(), png_signature_size, LOAD_OK};
@@ -311,21 +376,15 @@ LoadStatus read_all(std::span<const std::uint8_t> bytes, PngSamples& read)
     if (const LoadStatus status = describe_picture(reader.png, reader.info, state, read); status != LOAD_OK) {
         return status;
     }
-    const std::size_t row_bytes = png_get_rowbytes(reader.png, reader.info);
-    std::vector<png_bytep> rows;
-    try {
-        read.samples.resize(row_bytes * read.height);
-        rows.resize(read.height);
-    } catch (const std::bad_alloc&) {
-        return LOAD_NO_MEMORY;
-    }
-    for (std::size_t y = 0; y < read.height; ++y) {
-        rows[y] = read.samples.data() + y * row_bytes;
-    }
     state.reading_rows = true;
     state.height = read.height;
     state.interlaced = read.interlaced;
-    return read_pixels(reader.png, reader.info, rows.data()) ? LOAD_OK : failure_of(state);
+    const LoadStatus rows_read = read.interlaced ? read_all_passes(reader.png, state, read)
+                                                 : read_row_by_row(reader.png, state, read);
+    if (rows_read != LOAD_OK) {
+        return rows_read;
+    }
+    return read_end(reader.png, reader.info) ? LOAD_OK : failure_of(state);
 }
 
 }  // namespace
