@@ -1,8 +1,12 @@
 // cbm2bmp INPUT.cbm OUTPUT.bmp: checks a CBM file and writes what it holds
-// as an 8-bit BMP picture: the picture its runs describe, or a swatch of its
+// as an 8-bit BMP picture, or an 8-bit palette PNG when the output name ends
+// in ".png" in any case: the picture its runs describe, or a swatch of its
 // palette when no runs are stored. Prints nothing; every outcome shows only
 // in the exit status.
+#include <algorithm>
+#include <cctype>
 #include <new>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/viewer_exit_status.h"
@@ -10,8 +14,42 @@
 #include "cbm/cbm_file.h"
 #include "cbm/cbm_view.h"
 #include "image/file_io.h"
+#include "png/png_file.h"
 
 namespace {
+
+bool names_png_file(std::string_view name)
+{
+    constexpr std::string_view extension = ".png";
+    return name.size() >= extension.size() &&
+           std::equal(extension.begin(), extension.end(), name.end() - extension.size(), [](char e, char c) {
+               return e == std::tolower(static_cast<unsigned char>(c));
+           });
+}
+
+int exit_status_for(BmpWriteStatus saved)
+{
+    switch (saved) {
+    case BMP_WRITE_OK: return VIEWER_EXIT_WRITTEN;
+    case BMP_WRITE_CREATE_FAILED:
+    case BMP_WRITE_WRITE_FAILED:
+    case BMP_WRITE_REPLACE_FAILED: return VIEWER_EXIT_WRITE_FAILED;
+    default: return VIEWER_EXIT_NO_PICTURE;
+    }
+}
+
+int exit_status_for(PngWriteStatus saved)
+{
+    switch (saved) {
+    case PNG_WRITE_OK: return VIEWER_EXIT_WRITTEN;
+    case PNG_WRITE_EMPTY_PICTURE: return VIEWER_EXIT_EMPTY_PNG;
+    case PNG_WRITE_NO_MEMORY: return viewer_exit_status_for(CBM_READ_NO_MEMORY);
+    case PNG_WRITE_CREATE_FAILED:
+    case PNG_WRITE_WRITE_FAILED:
+    case PNG_WRITE_REPLACE_FAILED: return VIEWER_EXIT_WRITE_FAILED;
+    default: return VIEWER_EXIT_NO_PICTURE;
+    }
+}
 
 int view(const std::string& input, const std::string& output)
 {
@@ -29,15 +67,10 @@ int view(const std::string& input, const std::string& output)
     if (made != CBM_VIEW_OK) {
         return VIEWER_EXIT_NO_PICTURE;
     }
-    const BmpWriteStatus saved = save_bmp(output, picture, table_size);
+    const int status = names_png_file(output) ? exit_status_for(save_png(output, picture, table_size))
+                                              : exit_status_for(save_bmp(output, picture, table_size));
     free_indexed_image(picture);
-    switch (saved) {
-    case BMP_WRITE_OK: return VIEWER_EXIT_WRITTEN;
-    case BMP_WRITE_CREATE_FAILED:
-    case BMP_WRITE_WRITE_FAILED:
-    case BMP_WRITE_REPLACE_FAILED: return VIEWER_EXIT_WRITE_FAILED;
-    default: return VIEWER_EXIT_NO_PICTURE;
-    }
+    return status;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ enum ViewerExitStatus : int {
     VIEWER_EXIT_WOULD_REPLACE_INPUT = 13,
     VIEWER_EXIT_WRITE_FAILED = 14,
     VIEWER_EXIT_NO_PICTURE = 15,  // a checked file gave no picture: an internal fault
+    VIEWER_EXIT_EMPTY_PNG = 16,   // an empty picture (width or height 0) for a PNG output, which cannot hold it
 };
 
 constexpr int viewer_exit_status_for(CbmReadStatus status)

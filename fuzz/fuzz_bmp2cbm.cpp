@@ -1,4 +1,5 @@
-// Fuzz target: any bytes through decode_bmp, build_cbm and serialize_cbm.
+// Fuzz target: any bytes through decode_picture (BMP, PNG, GIF), build_cbm
+// and serialize_cbm.
 // Besides crashes and sanitizer reports, a finding is any conversion that
 // breaks a check of tests/conversion_check.h: an undocumented status, a
 // record left filled after a failure, or a CBM file that is invalid or does

@@ -1,8 +1,8 @@
 // fuzz_seed_maker DIRECTORY: writes the sample files of the damage tests and
-// a few pictures at the encoder's edges to DIRECTORY/bmp/NAME.bmp, and their
-// CBM files, where the standard-layout reader makes one, to
-// DIRECTORY/cbm/NAME.cbm; the GIF samples, in a build with giflib, to
-// DIRECTORY/gif/NAME.gif.
+// a few pictures at the encoder's edges to DIRECTORY/bmp/NAME.bmp, the PNG
+// samples to DIRECTORY/png/NAME.png, the GIF samples, in a build with
+// giflib, to DIRECTORY/gif/NAME.gif, and the CBM files of the BMP ones, where
+// the standard-layout reader makes one, to DIRECTORY/cbm/NAME.cbm.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "cbm/cbm_encode.h"
 #include "sample_bmps.h"
 #include "sample_gifs.h"
+#include "sample_pngs.h"
 
 namespace {
 
@@ -62,6 +63,13 @@ int main(int argc, char** argv)
     const fs::path directory = argv[1];
     fs::create_directories(directory / "bmp");
     fs::create_directories(directory / "cbm");
+    fs::create_directories(directory / "png");
+    for (const SamplePicture& sample : png_samples()) {
+        if (!write_file(directory / "png" / (sample.name + ".png"), sample.bytes)) {
+            std::fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", sample.name.c_str());
+            return 1;
+        }
+    }
     std::vector<SamplePicture> samples = standard_layout_samples();
     for (std::vector<SamplePicture> more :
          {other_layout_samples(), direct_colour_samples(), encoder_edge_samples()}) {

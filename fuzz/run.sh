@@ -5,7 +5,8 @@
 # one for SECONDS, or all of them in SECONDS together with --total. The
 # seeds are gathered afresh on every run, so new fixtures join by
 # themselves: every *.KIND file under tests/data/ and fuzz/seeds/, and the
-# sample files the seed maker writes. Each target's corpus grows in
+# sample files the seed maker writes, for each KIND of the target (a
+# target may take several, joined by commas, as bmp,png,gif). Each target's corpus grows in
 # fuzz/corpus-work/corpus/TARGET/ from one run to the next.
 #
 # Ends with status 1 when any target found something: a crash, a sanitizer
@@ -44,15 +45,32 @@ for root in tests/data fuzz/seeds "$work/generated"; do
   [ -d "$root" ] && seed_roots+=("$root")
 done
 
-# Copies every *.KIND file under the seed roots into directory, named by its
-# content so that files of the same name do not clash.
+# Copies every *.KIND file under the seed roots, for each of the kinds
+# joined by commas, into directory, named by its content so that files of
+# the same name do not clash.
 gather_seeds() {
-  local kind=$1 directory=$2 file
+  local kinds=$1 directory=$2 file kind
   rm -rf "$directory"
   mkdir -p "$directory"
-  while IFS= read -r -d '' file; do
-    cp "$file" "$directory/$(sha1sum < "$file" | cut -c1-40)"
-  done < <(find "${seed_roots[@]}" -type f -iname "*.$kind" -print0)
+  for kind in ${kinds//,/ }; do
+    while IFS= read -r -d '' file; do
+      cp "$file" "$directory/$(sha1sum < "$file" | cut -c1-40)"
+    done < <(find "${seed_roots[@]}" -type f -iname "*.$kind" -print0)
+  done
+}
+
+# Joins the dictionaries of the kinds into one file, which libFuzzer takes;
+# prints its name, or nothing when no kind has one.
+gather_dictionary() {
+  local kinds=$1 file=$2 kind found=false
+  : >"$file"
+  for kind in ${kinds//,/ }; do
+    if [ -f "fuzz/$kind.dict" ]; then
+      cat "fuzz/$kind.dict" >>"$file"
+      found=true
+    fi
+  done
+  if $found; then echo "$file"; fi
 }
 
 failed=0
@@ -66,7 +84,8 @@ for line in "${targets[@]}"; do
   gather_seeds "$kind" "$seeds"
   options=(-max_total_time="$per_target" -max_len=70000 -timeout=5 -malloc_limit_mb=64 -print_final_stats=1
            -artifact_prefix="$crashes/")
-  [ -f "fuzz/$kind.dict" ] && options+=(-dict="fuzz/$kind.dict")
+  dictionary=$(gather_dictionary "$kind" "$work/$name.dict")
+  [ -n "$dictionary" ] && options+=(-dict="$dictionary")
   [ "${FUZZ_WORKERS:-1}" -gt 1 ] && options+=(-fork="$FUZZ_WORKERS")
   # shellcheck disable=SC2206 # FUZZ_OPTIONS is a list of options
   options+=(${FUZZ_OPTIONS:-})

@@ -1,7 +1,17 @@
+// Decoding a PNG file held in memory: libpng's samples, then the palette
+// rule of their kind.
 #include "png/png_decode.h"
 
-LoadStatus decode_png(std::span<const std::uint8_t>, IndexedImage& image)
+#include "image/direct_colour.h"
+#include "png/png_decode_steps.h"
+
+LoadStatus decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image)
 {
     image = IndexedImage{};
-    return LOAD_UNSUPPORTED;
+    PngSamples samples;
+    if (const LoadStatus status = read_png_samples(bytes, samples); status != LOAD_OK) {
+        return status;
+    }
+    return is_palettized(samples) ? index_palette_samples(std::move(samples), image)
+                                  : index_direct_colours(samples.width, samples.height, samples.samples, image);
 }

@@ -1,7 +1,12 @@
 // End-to-end tests: the built cbm2bmp run in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
+#include "bmp/bmp_decode.h"
 #include "cbm_cases.h"
+#include "png/png_decode.h"
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -81,6 +86,46 @@ TEST_F(Cbm2Bmp, WritesASwatchOfAPaletteOnlyFile)
         {12, 8, 4, 0, 247, 251, 255, 0, 32, 65, 130, 0},
         repeated(8, joined({Bytes(8, 0), Bytes(8, 1), Bytes(8, 2)}))});
     EXPECT_EQ(read_bytes(scratch.path / "swatch.bmp"), swatch);
+}
+
+// An output name ending in .png, in any case, gets a palette PNG of the
+// same picture as the BMP; any other name gets the BMP.
+class OutputKind : public Cbm2Bmp, public testing::WithParamInterface<const char*> {};
+
+TEST_P(OutputKind, PngNamesGetAPngOfTheSamePicture)
+{
+    write_bytes(scratch.path / "in.cbm", valid_cbm());
+    const std::string name = GetParam();
+    expect_silent(view({"in.cbm", name}), 0);
+    const Bytes written = read_bytes(scratch.path / name);
+    std::string extension = name.substr(name.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension != ".png") {
+        EXPECT_EQ(written, valid_bmp);
+        return;
+    }
+    IndexedImage from_png;
+    IndexedImage from_bmp;
+    ASSERT_EQ(decode_png(written, from_png), LOAD_OK);
+    ASSERT_EQ(decode_bmp(valid_bmp, from_bmp), LOAD_OK);
+    EXPECT_EQ(from_png.width, from_bmp.width);
+    EXPECT_EQ(from_png.height, from_bmp.height);
+    EXPECT_EQ(from_png.pixels, from_bmp.pixels);
+    EXPECT_EQ(from_png.palette, from_bmp.palette);
+    Names expected{"in.cbm", name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries_of(scratch.path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OutputKind,
+                         testing::Values("out.png", "OUT.PNG", "out.Png", "sub.png.bmp", "outpng", "out.pngx"));
+
+TEST_F(Cbm2Bmp, AnEmptyPictureCannotBeAPngAndIsStatusSixteen)
+{
+    write_bytes(scratch.path / "empty.cbm", {0x63, 7, 0, 0, 0, 0, 0, 0});
+    expect_silent(view({"empty.cbm", "out.png"}), 16);
+    EXPECT_EQ(entries_of(scratch.path), (Names{"empty.cbm"}));
+    expect_silent(view({"empty.cbm", "out.bmp"}), 0);
 }
 
 TEST_F(Cbm2Bmp, MissingArgumentsEndWithStatusOneAndTouchNothing)

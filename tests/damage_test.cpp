@@ -13,6 +13,7 @@
 #include "conversion_check.h"
 #include "sample_bmps.h"
 #include "sample_gifs.h"
+#include "sample_pngs.h"
 #include "scratch_dir.h"
 
 // Beside SamplePicture and LoadStatus, so that GoogleTest finds them.
@@ -94,7 +95,11 @@ TEST_P(Damage, EveryChangeOfOneHeaderByteEndsInADocumentedStatus)
         }
         changed[at] = file[at];
     }
-    EXPECT_GT(converted, 0) << "no changed file reached the encoder";
+    if (GetParam().every_byte_checked) {
+        EXPECT_EQ(converted, 0) << "a changed header byte got past the checksum";
+    } else {
+        EXPECT_GT(converted, 0) << "no changed file reached the encoder";
+    }
 }
 
 TEST_P(Damage, SeededRandomChangesEndInADocumentedStatus)
@@ -130,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(OtherLayouts, Damage, testing::ValuesIn(other_layout_sa
 
 INSTANTIATE_TEST_SUITE_P(Gif, Damage, testing::ValuesIn(gif_samples()), sample_name);
 INSTANTIATE_TEST_SUITE_P(DirectColour, Damage, testing::ValuesIn(direct_colour_samples()), sample_name);
+INSTANTIATE_TEST_SUITE_P(Png, Damage, testing::ValuesIn(png_samples()), sample_name);
 
 // Every BMP fixture of the project, among them the files the fuzzer found
 // faults with, goes through the same checks.

@@ -1,0 +1,11 @@
+// PNG files on disk: saving serializes a picture (png_encode.h) and writes it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "png/png_encode.h"
+
+// Serializes image and writes it to path, replacing path only once the new
+// file is whole; on any failure path is left as it was.
+PngWriteStatus save_png(const std::string& path, const IndexedImage& image, std::size_t table_size);
