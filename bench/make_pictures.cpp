@@ -1,5 +1,6 @@
-// make_pictures DIRECTORY: writes the three benchmark pictures, 320 x 200,
-// as DIRECTORY/one_colour.bmp, sprite_sheet.bmp and noise.bmp.
+// make_pictures DIRECTORY: writes the four benchmark pictures, 320 x 200,
+// as DIRECTORY/one_colour.bmp, sprite_sheet.bmp, noise.bmp and
+// small_sprites.bmp.
 #include <cstdio>
 #include <string>
 

@@ -4,12 +4,13 @@
 
 namespace {
 
-constexpr std::size_t block_width = 20;
-constexpr std::size_t block_height = 25;
 constexpr std::uint8_t sprite_colours = 16;
 constexpr std::uint8_t noise_colours = 255;
 
-std::uint8_t sprite_sheet_index(std::size_t x, std::size_t y)
+// Flat blocks of block_width x block_height pixels, the colours shifting by
+// 5 from one row of blocks to the next.
+std::uint8_t sprite_sheet_index(std::size_t x, std::size_t y, std::size_t block_width,
+                                std::size_t block_height)
 {
     const std::size_t column = x / block_width;
     const std::size_t row = y / block_height;
@@ -33,6 +34,7 @@ const char* picture_name(PictureKind kind)
     case PICTURE_ONE_COLOUR: return "one_colour";
     case PICTURE_SPRITE_SHEET: return "sprite_sheet";
     case PICTURE_NOISE: return "noise";
+    case PICTURE_SMALL_SPRITES: return "small_sprites";
     }
     return "unknown";
 }
@@ -46,7 +48,8 @@ std::vector<std::uint8_t> picture_pixels(PictureKind kind, std::uint16_t width, 
             std::uint8_t& pixel = pixels[y * width + x];
             switch (kind) {
             case PICTURE_ONE_COLOUR: pixel = 1; break;
-            case PICTURE_SPRITE_SHEET: pixel = sprite_sheet_index(x, y); break;
+            case PICTURE_SPRITE_SHEET: pixel = sprite_sheet_index(x, y, 20, 25); break;
+            case PICTURE_SMALL_SPRITES: pixel = sprite_sheet_index(x, y, 10, 10); break;
             case PICTURE_NOISE:
                 pixel = static_cast<std::uint8_t>(next_random(random_state) % noise_colours);
                 break;

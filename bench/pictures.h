@@ -1,4 +1,4 @@
-// The three pictures the benchmarks convert, made in code so that every run
+// The four pictures the benchmarks convert, made in code so that every run
 // measures the same bytes.
 #pragma once
 
@@ -9,10 +9,11 @@ enum PictureKind : std::uint8_t {
     PICTURE_ONE_COLOUR = 0,    // every pixel the same index: a few long runs
     PICTURE_SPRITE_SHEET = 1,  // 16 colours in flat 20 x 25 blocks: short runs, stored
     PICTURE_NOISE = 2,         // random indices 0 to 254: runs longer than the pixels
+    PICTURE_SMALL_SPRITES = 3, // 16 colours in flat 10 x 10 blocks: many short runs, stored
 };
 
 inline constexpr PictureKind all_picture_kinds[] = {PICTURE_ONE_COLOUR, PICTURE_SPRITE_SHEET,
-                                                    PICTURE_NOISE};
+                                                    PICTURE_NOISE, PICTURE_SMALL_SPRITES};
 
 // A short name for file names and benchmark labels, such as "sprite_sheet".
 const char* picture_name(PictureKind kind);
