@@ -30,7 +30,7 @@ LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t i
     if (!file) {
         return LOAD_OPEN_FAILED;
     }
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     std::size_t next_read = first_read_size;
     for (;;) {
         bool end_of_file = false;

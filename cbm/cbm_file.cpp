@@ -14,7 +14,7 @@ CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm)
     }
     // One byte past the largest valid file is enough to call a longer one
     // corrupt, so the rest is never read.
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     bool end_of_file = false;
     switch (read_more(file.get(), bytes, cbm_max_file_size + 1, end_of_file)) {
     case READ_OK: break;

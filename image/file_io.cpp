@@ -19,11 +19,12 @@ InputFile open_input_file(const std::string& path)
     return file;
 }
 
-ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t count,
-                     bool& end_of_file)
+ReadStatus read_more(std::FILE* file, FileBytes& bytes, std::size_t count, bool& end_of_file)
 {
     const std::size_t held = bytes.size();
     try {
+        // The new bytes stay unset until fread fills them; those it does not
+        // fill are cut off again below.
         bytes.resize(held + count);
     } catch (const std::bad_alloc&) {
         return READ_NO_MEMORY;

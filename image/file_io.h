@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FileCloser {
@@ -23,10 +24,37 @@ enum ReadStatus : std::uint8_t {
     READ_NO_MEMORY = 2,
 };
 
+// An allocator that leaves new elements uninitialised when no value is
+// given, so that growing a block only to read into it costs no zero-fill.
+template <class T>
+struct OverwriteAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = OverwriteAllocator<U>;
+    };
+    OverwriteAllocator() = default;
+    template <class U>
+    OverwriteAllocator(const OverwriteAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+// The bytes of a file as read: a block that resize() grows without filling.
+using FileBytes = std::vector<std::uint8_t, OverwriteAllocator<std::uint8_t>>;
+
 // Reads up to count more bytes from file and appends them to bytes. Stores
 // in end_of_file whether the file ended before count bytes were read.
-ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t count,
-                     bool& end_of_file);
+ReadStatus read_more(std::FILE* file, FileBytes& bytes, std::size_t count, bool& end_of_file);
 
 enum SaveStatus : std::uint8_t {
     SAVE_OK = 0,
