@@ -8,6 +8,7 @@
 
 #include "cbm/cbm_format.h"
 #include "image/image_types.h"
+#include "image/vector_path.h"
 
 enum EncodeStatus : std::uint8_t {
     ENCODE_OK = 0,
@@ -22,6 +23,12 @@ const char* encode_status_text(EncodeStatus status);
 // the bytes the runs take, whether or not they are stored. On failure cbm is
 // left empty.
 EncodeStatus build_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length);
+
+// build_cbm with the pixel scans on the given path, which must be available
+// (vector_path_available); build_cbm takes the fastest. The result is the
+// same on every path.
+EncodeStatus build_cbm_using(VectorPath path, const IndexedImage& image, CbmImage& cbm,
+                             std::uint32_t& encoded_length);
 
 // build_cbm, then prints the encoded length to standard output in decimal,
 // without a line end. Nothing is printed on failure.

@@ -1,0 +1,117 @@
+// Finding where stretches of equal pixels start, 32 pixels to a word, and
+// how many runs beyond one the long stretches take.
+#include <algorithm>
+#include <bit>
+
+#include "cbm/cbm_format.h"
+#include "cbm/cbm_scan.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Word w of the stretch starts, one pixel at a time; adds the starts found
+// to stretches.
+std::uint32_t plain_start_word(std::span<const std::uint8_t> pixels, std::size_t w, std::size_t& stretches)
+{
+    const std::size_t first = w * pixels_per_start_word;
+    const std::size_t last = std::min(first + pixels_per_start_word, pixels.size());
+    std::uint32_t word = 0;
+    for (std::size_t at = first; at < last; ++at) {
+        const bool starts = at == 0 || pixels[at] != pixels[at - 1];
+        word |= std::uint32_t{starts} << (at - first);
+        stretches += starts;
+    }
+    return word;
+}
+
+std::size_t find_stretch_starts_plain(std::span<const std::uint8_t> pixels, StretchStarts& starts)
+{
+    std::size_t stretches = 0;
+    for (std::size_t w = 0; w < start_words_for(pixels.size()); ++w) {
+        starts[w] = plain_start_word(pixels, w, stretches);
+    }
+    return stretches;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Each full word but the first from one comparison of 32 pixels with the 32
+// before them, shifted by one; the first word and a partial last one the
+// plain way, as they would read outside the pixels.
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t
+find_stretch_starts_avx2(std::span<const std::uint8_t> pixels, StretchStarts& starts)
+{
+    const std::size_t words = start_words_for(pixels.size());
+    const std::size_t full_words = pixels.size() / pixels_per_start_word;
+    if (words == 0) {
+        return 0;
+    }
+    std::size_t stretches = 0;
+    starts[0] = plain_start_word(pixels, 0, stretches);
+    const std::uint8_t* p = pixels.data();
+    std::size_t w = 1;
+    for (; w < full_words; ++w) {
+        const std::uint8_t* at = p + w * pixels_per_start_word;
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+        const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, before)));
+        starts[w] = ~same;
+        stretches += static_cast<std::size_t>(std::popcount(~same));
+    }
+    for (; w < words; ++w) {
+        starts[w] = plain_start_word(pixels, w, stretches);
+    }
+    return stretches;
+}
+#endif
+
+// Runs beyond the first that a stretch of length pixels takes.
+std::size_t extra_runs(std::size_t length)
+{
+    return length > cbm_max_run ? (length - 1) / cbm_max_run : 0;
+}
+
+}  // namespace
+
+std::size_t find_stretch_starts(VectorPath path, std::span<const std::uint8_t> pixels, StretchStarts& starts)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (path == VECTOR_AVX2) {
+        return find_stretch_starts_avx2(pixels, starts);
+    }
+#else
+    (void)path;
+#endif
+    return find_stretch_starts_plain(pixels, starts);
+}
+
+// A stretch of more than 255 pixels covers whole words without a start; any
+// stretch that covers none is shorter than 64 pixels. So only the stretches
+// across each group of empty words are measured: from the last start before
+// the group (word 0 holds pixel 0's start, so there is one) to the first
+// start behind it, or to the end.
+std::size_t count_extra_runs(const StretchStarts& starts, std::size_t count)
+{
+    const std::size_t words = start_words_for(count);
+    const std::uint32_t* const word = starts.data();
+    std::size_t extra = 0;
+    std::size_t w = 0;
+    while (w < words) {
+        if (word[w] != 0) {
+            ++w;
+            continue;
+        }
+        const std::size_t first_empty = w;
+        while (w < words && word[w] == 0) {
+            ++w;
+        }
+        const std::size_t stretch_start = first_empty * pixels_per_start_word - 1 -
+                                          static_cast<std::size_t>(std::countl_zero(word[first_empty - 1]));
+        const std::size_t stretch_end =
+            w < words ? w * pixels_per_start_word + static_cast<std::size_t>(std::countr_zero(word[w])) : count;
+        extra += extra_runs(stretch_end - stretch_start);
+    }
+    return extra;
+}
