@@ -13,13 +13,14 @@
 #include "image/image_types.h"
 #include "image/vector_path.h"
 
-inline constexpr std::size_t pixels_per_start_word = 32;
+using StartWord = std::uint64_t;
+inline constexpr std::size_t pixels_per_start_word = 64;
 
-// One bit per pixel: bit k of word w is set when pixel 32 w + k starts a
+// One bit per pixel: bit k of word w is set when pixel 64 w + k starts a
 // stretch of equal pixels, that is when it is the first pixel or differs
 // from the one before it. Room for the largest picture.
 using StretchStarts =
-    std::array<std::uint32_t, (max_pixel_count + pixels_per_start_word - 1) / pixels_per_start_word>;
+    std::array<StartWord, (max_pixel_count + pixels_per_start_word - 1) / pixels_per_start_word>;
 
 // The words of starts that cover count pixels.
 constexpr std::size_t start_words_for(std::size_t count)

@@ -1,4 +1,4 @@
-// Finding where stretches of equal pixels start, 32 pixels to a word, and
+// Finding where stretches of equal pixels start, 64 pixels to a word, and
 // how many runs beyond one the long stretches take.
 #include <algorithm>
 #include <bit>
@@ -14,14 +14,14 @@ namespace {
 
 // Word w of the stretch starts, one pixel at a time; adds the starts found
 // to stretches.
-std::uint32_t plain_start_word(std::span<const std::uint8_t> pixels, std::size_t w, std::size_t& stretches)
+StartWord plain_start_word(std::span<const std::uint8_t> pixels, std::size_t w, std::size_t& stretches)
 {
     const std::size_t first = w * pixels_per_start_word;
     const std::size_t last = std::min(first + pixels_per_start_word, pixels.size());
-    std::uint32_t word = 0;
+    StartWord word = 0;
     for (std::size_t at = first; at < last; ++at) {
         const bool starts = at == 0 || pixels[at] != pixels[at - 1];
-        word |= std::uint32_t{starts} << (at - first);
+        word |= StartWord{starts} << (at - first);
         stretches += starts;
     }
     return word;
@@ -37,9 +37,18 @@ std::size_t find_stretch_starts_plain(std::span<const std::uint8_t> pixels, Stre
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Each full word but the first from one comparison of 32 pixels with the 32
-// before them, shifted by one; the first word and a partial last one the
-// plain way, as they would read outside the pixels.
+// The starts among 32 pixels from at on: where they differ from the 32
+// pixels before them, shifted by one.
+__attribute__((target("avx2,popcnt,bmi"))) std::uint32_t starts_of_32_avx2(const std::uint8_t* at)
+{
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, before)));
+}
+
+// Every full word but the first from two comparisons of 32 pixels; the
+// first word and a partial last one the plain way, as they would read
+// outside the pixels.
 __attribute__((target("avx2,popcnt,bmi"))) std::size_t
 find_stretch_starts_avx2(std::span<const std::uint8_t> pixels, StretchStarts& starts)
 {
@@ -50,15 +59,12 @@ find_stretch_starts_avx2(std::span<const std::uint8_t> pixels, StretchStarts& st
     }
     std::size_t stretches = 0;
     starts[0] = plain_start_word(pixels, 0, stretches);
-    const std::uint8_t* p = pixels.data();
     std::size_t w = 1;
     for (; w < full_words; ++w) {
-        const std::uint8_t* at = p + w * pixels_per_start_word;
-        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
-        const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, before)));
-        starts[w] = ~same;
-        stretches += static_cast<std::size_t>(std::popcount(~same));
+        const std::uint8_t* const at = pixels.data() + w * pixels_per_start_word;
+        const StartWord word = StartWord{starts_of_32_avx2(at + 32)} << 32 | starts_of_32_avx2(at);
+        starts[w] = word;
+        stretches += static_cast<std::size_t>(std::popcount(word));
     }
     for (; w < words; ++w) {
         starts[w] = plain_start_word(pixels, w, stretches);
@@ -95,7 +101,7 @@ std::size_t find_stretch_starts(VectorPath path, std::span<const std::uint8_t> p
 std::size_t count_extra_runs(const StretchStarts& starts, std::size_t count)
 {
     const std::size_t words = start_words_for(count);
-    const std::uint32_t* const word = starts.data();
+    const StartWord* const word = starts.data();
     std::size_t extra = 0;
     std::size_t w = 0;
     while (w < words) {

@@ -11,7 +11,7 @@ namespace {
 // Runs are written into a block on the stack, which is appended to the run
 // data whenever it has less room left than one word of starts can need: so
 // the data is never zero-filled, and a run costs two stores. A word ends at
-// most 32 stretches, of which only the first can be long (at most 257 runs).
+// most 64 stretches, of which only the first can be long (at most 257 runs).
 constexpr std::size_t run_chunk_size = 2048;
 constexpr std::size_t most_run_bytes_per_word = 2 * (pixels_per_start_word + max_pixel_count / cbm_max_run + 1);
 
@@ -54,13 +54,13 @@ std::uint8_t* put_stretch(std::uint8_t* out, std::uint8_t value, std::size_t len
     const std::uint8_t* stretch = pixels.data();
     const std::size_t words = start_words_for(pixels.size());
     for (std::size_t w = 0; w < words; ++w) {
-        std::uint32_t word = w == 0 ? starts[0] & ~std::uint32_t{1} : starts[w];
+        StartWord word = w == 0 ? starts[0] & ~StartWord{1} : starts[w];
         if (word == 0) {
             continue;
         }
         const std::uint8_t* const word_pixels = pixels.data() + w * pixels_per_start_word;
         // The first start may end a long stretch; the others end stretches
-        // that began in this word, shorter than 32 pixels.
+        // that began in this word, shorter than 64 pixels.
         const std::uint8_t* next = word_pixels + std::countr_zero(word);
         in_use[*stretch] = true;
         out = put_stretch(out, *stretch, static_cast<std::size_t>(next - stretch));
