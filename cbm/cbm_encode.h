@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "cbm/cbm_format.h"
@@ -36,6 +37,11 @@ EncodeStatus encode_cbm(const IndexedImage& image, CbmImage& cbm);
 
 // The bytes of the CBM file for cbm.
 std::vector<std::uint8_t> serialize_cbm(const CbmImage& cbm);
+
+// The file in its two parts: the header and palette (8 + 3N bytes), then
+// the run data (L bytes, held in cbm itself).
+std::vector<std::uint8_t> serialize_cbm_head(const CbmImage& cbm);
+std::span<const std::uint8_t> cbm_run_data(const CbmImage& cbm);
 
 // Empties cbm; safe on a record that was never filled.
 void free_cbm_image(CbmImage& cbm);

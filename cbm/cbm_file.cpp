@@ -2,7 +2,10 @@
 
 SaveStatus save_cbm(const std::string& path, const CbmImage& cbm)
 {
-    return write_file_replacing(path, serialize_cbm(cbm));
+    // The runs go out from the record itself, behind the header and palette.
+    const std::vector<std::uint8_t> head = serialize_cbm_head(cbm);
+    const std::span<const std::uint8_t> blocks[] = {head, cbm_run_data(cbm)};
+    return write_file_replacing(path, blocks);
 }
 
 CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm)

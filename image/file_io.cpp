@@ -88,7 +88,7 @@ std::FILE* create_temporary_file(const std::string& directory, std::string& name
 
 }  // namespace
 
-SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes)
+SaveStatus write_file_replacing(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks)
 {
     std::string temporary;
     std::FILE* file = nullptr;
@@ -100,10 +100,13 @@ SaveStatus write_file_replacing(const std::string& path, std::span<const std::ui
     if (file == nullptr) {
         return SAVE_CREATE_FAILED;
     }
-    // The bytes are one block in memory already: unbuffered, they go out in
-    // one write instead of being copied through a stdio buffer.
+    // The blocks are in memory already: unbuffered, each goes out in one
+    // write instead of being copied through a stdio buffer.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written = true;
+    for (const std::span<const std::uint8_t> block : blocks) {
+        written = written && (block.empty() || std::fwrite(block.data(), 1, block.size(), file) == block.size());
+    }
     written = std::fclose(file) == 0 && written;
     if (!written) {
         std::remove(temporary.c_str());
@@ -114,6 +117,12 @@ SaveStatus write_file_replacing(const std::string& path, std::span<const std::ui
         return SAVE_REPLACE_FAILED;
     }
     return SAVE_OK;
+}
+
+SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const std::span<const std::uint8_t> blocks[] = {bytes};
+    return write_file_replacing(path, blocks);
 }
 
 void ignore_write_signals()

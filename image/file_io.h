@@ -72,6 +72,10 @@ const char* save_status_text(SaveStatus status);
 // the permissions 0666 less the umask.
 SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// The same for a file made of several blocks, written one after the other
+// as they are, so that no block is copied to join them.
+SaveStatus write_file_replacing(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks);
+
 // Makes a file-size limit and a closed output pipe write errors instead of
 // signals that end the process midway (and would leave a temporary file).
 void ignore_write_signals();
