@@ -5,17 +5,9 @@
 #include <algorithm>
 
 #include "bmp/bmp_decode_steps.h"
+#include "image/byte_scan.h"
 
 namespace {
-
-std::uint8_t largest_byte(ByteSpan bytes)
-{
-    std::uint8_t largest = 0;
-    for (const std::uint8_t byte : bytes) {
-        largest = std::max(largest, byte);
-    }
-    return largest;
-}
 
 // Appends one row of 8-bit indices, adding offset to each.
 void append_row(ByteSpan source, std::vector<std::uint8_t>& pixels, std::uint8_t offset)

@@ -28,3 +28,14 @@ VectorPath fastest_vector_path()
 {
     return vector_path_available(VECTOR_AVX2) ? VECTOR_AVX2 : VECTOR_PLAIN;
 }
+
+std::vector<VectorPath> available_vector_paths()
+{
+    std::vector<VectorPath> paths;
+    for (const VectorPath path : all_vector_paths) {
+        if (vector_path_available(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}

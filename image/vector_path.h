@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 enum VectorPath : std::uint8_t {
     VECTOR_PLAIN = 0,  // plain loops
@@ -20,3 +21,6 @@ bool vector_path_available(VectorPath path);
 
 // The fastest path this processor runs.
 VectorPath fastest_vector_path();
+
+// Every path this build and this processor run, the plain one first.
+std::vector<VectorPath> available_vector_paths();

@@ -12,19 +12,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using IndexTable = std::array<std::uint8_t, palette_entry_count>;
 
-// The vector paths this processor runs: the plain loops always, AVX2 where
-// the processor has it. Tests that compare the encoder with the run rule
-// run on each of them.
-std::vector<VectorPath> available_paths()
-{
-    std::vector<VectorPath> paths;
-    for (const VectorPath path : all_vector_paths) {
-        if (vector_path_available(path)) {
-            paths.push_back(path);
-        }
-    }
-    return paths;
-}
+// Tests that compare the encoder with the run rule run on every vector path
+// the processor has (available_vector_paths): the plain loops always, AVX2
+// where the processor has it.
 
 Bytes encode(const IndexedImage& image, std::uint32_t& encoded_length)
 {
@@ -60,7 +50,7 @@ class Runs : public testing::TestWithParam<RunCase> {};
 TEST_P(Runs, AreSplitAt255AndStoredOnlyWhenNoLongerThanThePixels)
 {
     const RunCase& c = GetParam();
-    for (const VectorPath path : available_paths()) {
+    for (const VectorPath path : available_vector_paths()) {
         SCOPED_TRACE(vector_path_name(path));
         CbmImage cbm;
         std::uint32_t length = 0;
@@ -123,7 +113,7 @@ TEST(Encoder, LargestPictureWithNoisyPixelsStaysConsistent)
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(i % 255);
     }
-    for (const VectorPath path : available_paths()) {
+    for (const VectorPath path : available_vector_paths()) {
         SCOPED_TRACE(vector_path_name(path));
         CbmImage cbm;
         std::uint32_t length = 0;
@@ -143,7 +133,7 @@ TEST(Encoder, RefusesAPictureUsingAll256Indices)
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             pixels[i] = static_cast<std::uint8_t>(i / repeat);
         }
-        for (const VectorPath path : available_paths()) {
+        for (const VectorPath path : available_vector_paths()) {
             SCOPED_TRACE(vector_path_name(path));
             CbmImage cbm;
             std::uint32_t length = 0;
@@ -170,7 +160,7 @@ TEST(Encoder, FindsARareIndexAnywhereWhenOnlyThePaletteIsStored)
             }
             pixels[at] = rare;
             const std::set<std::uint8_t> in_use(pixels.begin(), pixels.end());
-            for (const VectorPath path : available_paths()) {
+            for (const VectorPath path : available_vector_paths()) {
                 SCOPED_TRACE(testing::Message() << vector_path_name(path) << ", index " << int{rare} << " at " << at);
                 const IndexedImage image = indexed_image(static_cast<std::uint16_t>(pixel_count), 1, pixels);
                 CbmImage cbm;
@@ -235,7 +225,7 @@ void expect_literal_runs(const Bytes& pixels)
         renumbered[at] = new_index[renumbered[at]];
     }
 
-    for (const VectorPath path : available_paths()) {
+    for (const VectorPath path : available_vector_paths()) {
         SCOPED_TRACE(vector_path_name(path));
         CbmImage cbm;
         std::uint32_t length = 0;
