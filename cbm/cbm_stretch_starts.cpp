@@ -37,18 +37,17 @@ std::size_t find_stretch_starts_plain(std::span<const std::uint8_t> pixels, Stre
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The starts among 32 pixels from at on: where they differ from the 32
-// pixels before them, shifted by one.
-__attribute__((target("avx2,popcnt,bmi"))) std::uint32_t starts_of_32_avx2(const std::uint8_t* at)
+// One bit for each of 32 pixels from at on that equals the pixel before it.
+__attribute__((target("avx2,popcnt,bmi"))) std::uint32_t same_as_before_avx2(const std::uint8_t* at)
 {
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
-    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, before)));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, before)));
 }
 
-// Every full word but the first from two comparisons of 32 pixels; the
-// first word and a partial last one the plain way, as they would read
-// outside the pixels.
+// Every full word but the first from two comparisons of 32 pixels with the
+// 32 before them, shifted by one; the first word and a partial last one the
+// plain way, as they would read outside the pixels.
 __attribute__((target("avx2,popcnt,bmi"))) std::size_t
 find_stretch_starts_avx2(std::span<const std::uint8_t> pixels, StretchStarts& starts)
 {
@@ -62,7 +61,7 @@ find_stretch_starts_avx2(std::span<const std::uint8_t> pixels, StretchStarts& st
     std::size_t w = 1;
     for (; w < full_words; ++w) {
         const std::uint8_t* const at = pixels.data() + w * pixels_per_start_word;
-        const StartWord word = StartWord{starts_of_32_avx2(at + 32)} << 32 | starts_of_32_avx2(at);
+        const StartWord word = ~(StartWord{same_as_before_avx2(at + 32)} << 32 | same_as_before_avx2(at));
         starts[w] = word;
         stretches += static_cast<std::size_t>(std::popcount(word));
     }

@@ -9,11 +9,13 @@
 namespace {
 
 // Runs are written into a block on the stack, which is appended to the run
-// data whenever it has less room left than one word of starts can need: so
-// the data is never zero-filled, and a run costs two stores. A word ends at
-// most 64 stretches, of which only the first can be long (at most 257 runs).
+// data whenever it has less room left than one block of 128 pixels can
+// need: so the data is never zero-filled, and a run costs two stores. A
+// block ends at most 128 stretches, of which only the first can be long
+// (at most 257 runs).
+constexpr std::size_t pixels_per_block = 2 * pixels_per_start_word;
 constexpr std::size_t run_chunk_size = 2048;
-constexpr std::size_t most_run_bytes_per_word = 2 * (pixels_per_start_word + max_pixel_count / cbm_max_run + 1);
+constexpr std::size_t most_run_bytes_per_block = 2 * (pixels_per_block + max_pixel_count / cbm_max_run + 1);
 
 // Writes the runs of a stretch of more than 255 pixels at out; returns their end.
 [[gnu::noinline]] std::uint8_t* put_long_stretch(std::uint8_t* out, std::uint8_t value, std::size_t length)
@@ -27,62 +29,85 @@ constexpr std::size_t most_run_bytes_per_word = 2 * (pixels_per_start_word + max
     return out;
 }
 
-// Writes the runs of a stretch of length pixels at out; returns their end.
-std::uint8_t* put_stretch(std::uint8_t* out, std::uint8_t value, std::size_t length)
+// The state of the run writer: where the runs go and where the stretch
+// that is still open began.
+struct RunWriter {
+    std::uint8_t* out;
+    const std::uint8_t* stretch;
+    ColoursInUse in_use;
+};
+
+// Ends the open stretch at next, which may make it long.
+[[gnu::always_inline]] inline void end_stretch(RunWriter& writer, const std::uint8_t* next)
 {
+    const std::uint8_t value = *writer.stretch;
+    const auto length = static_cast<std::size_t>(next - writer.stretch);
+    writer.in_use[value] = true;
     if (length > cbm_max_run) [[unlikely]] {
-        return put_long_stretch(out, value, length);
+        writer.out = put_long_stretch(writer.out, value, length);
+    } else {
+        writer.out[0] = value;
+        writer.out[1] = static_cast<std::uint8_t>(length);
+        writer.out += 2;
     }
-    out[0] = value;
-    out[1] = static_cast<std::uint8_t>(length);
-    return out + 2;
+    writer.stretch = next;
 }
 
-// Each start but pixel 0's ends the stretch before it; a stretch is kept
-// as a pointer to its first pixel. Words without a start cost a test each.
+// Ends a stretch at each start of word, which covers the pixels from
+// word_pixels on; each of these stretches is shorter than 256 pixels.
+[[gnu::always_inline]] inline void end_short_stretches(RunWriter& writer, StartWord word,
+                                                       const std::uint8_t* word_pixels)
+{
+    for (; word != 0; word &= word - 1) {
+        const std::uint8_t* const next = word_pixels + std::countr_zero(word);
+        const std::uint8_t value = *writer.stretch;
+        writer.in_use[value] = true;
+        writer.out[0] = value;
+        writer.out[1] = static_cast<std::uint8_t>(next - writer.stretch);
+        writer.out += 2;
+        writer.stretch = next;
+    }
+}
+
+// Each start but pixel 0's ends the stretch before it. The pixels are taken
+// in blocks of two words: only a block's first start can end a stretch
+// that began before the block, so only that one may need splitting; blocks
+// without a start cost a test each.
 [[gnu::always_inline]] inline ColoursInUse write_runs_from(std::span<const std::uint8_t> pixels,
                                                            const StretchStarts& starts,
                                                            std::vector<std::uint8_t>& runs)
 {
-    ColoursInUse in_use{};
     if (pixels.empty()) {
-        return in_use;
+        return {};
     }
     std::array<std::uint8_t, run_chunk_size> chunk;
-    std::uint8_t* const chunk_full = chunk.data() + run_chunk_size - most_run_bytes_per_word;
-    std::uint8_t* out = chunk.data();
-    const std::uint8_t* stretch = pixels.data();
+    std::uint8_t* const chunk_full = chunk.data() + run_chunk_size - most_run_bytes_per_block;
+    RunWriter writer{chunk.data(), pixels.data(), {}};
     const std::size_t words = start_words_for(pixels.size());
-    for (std::size_t w = 0; w < words; ++w) {
-        StartWord word = w == 0 ? starts[0] & ~StartWord{1} : starts[w];
-        if (word == 0) {
+    for (std::size_t w = 0; w < words; w += 2) {
+        StartWord low = w == 0 ? starts[0] & ~StartWord{1} : starts[w];
+        StartWord high = w + 1 < words ? starts[w + 1] : 0;
+        if ((low | high) == 0) {
             continue;
         }
-        const std::uint8_t* const word_pixels = pixels.data() + w * pixels_per_start_word;
-        // The first start may end a long stretch; the others end stretches
-        // that began in this word, shorter than 64 pixels.
-        const std::uint8_t* next = word_pixels + std::countr_zero(word);
-        in_use[*stretch] = true;
-        out = put_stretch(out, *stretch, static_cast<std::size_t>(next - stretch));
-        stretch = next;
-        for (word &= word - 1; word != 0; word &= word - 1) {
-            next = word_pixels + std::countr_zero(word);
-            const std::uint8_t value = *stretch;
-            in_use[value] = true;
-            out[0] = value;
-            out[1] = static_cast<std::uint8_t>(next - stretch);
-            out += 2;
-            stretch = next;
+        const std::uint8_t* const block_pixels = pixels.data() + w * pixels_per_start_word;
+        if (low != 0) {
+            end_stretch(writer, block_pixels + std::countr_zero(low));
+            low &= low - 1;
+        } else {
+            end_stretch(writer, block_pixels + pixels_per_start_word + std::countr_zero(high));
+            high &= high - 1;
         }
-        if (out > chunk_full) {
-            runs.insert(runs.end(), chunk.data(), out);
-            out = chunk.data();
+        end_short_stretches(writer, low, block_pixels);
+        end_short_stretches(writer, high, block_pixels + pixels_per_start_word);
+        if (writer.out > chunk_full) {
+            runs.insert(runs.end(), chunk.data(), writer.out);
+            writer.out = chunk.data();
         }
     }
-    in_use[*stretch] = true;
-    out = put_stretch(out, *stretch, static_cast<std::size_t>(pixels.data() + pixels.size() - stretch));
-    runs.insert(runs.end(), chunk.data(), out);
-    return in_use;
+    end_stretch(writer, pixels.data() + pixels.size());
+    runs.insert(runs.end(), chunk.data(), writer.out);
+    return writer.in_use;
 }
 
 ColoursInUse write_runs_plain(std::span<const std::uint8_t> pixels, const StretchStarts& starts,
