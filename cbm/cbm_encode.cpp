@@ -9,8 +9,8 @@
 // of equal pixels start (cbm_scan.h). The rest follows from those bits:
 //   1. when there are no more stretches than half the pixels, the runs may
 //      be stored: they are written stretch by stretch, which also counts
-//      them and gives the indices in use, and kept if they take no more
-//      bytes than the picture has pixels;
+//      them, and kept if they take no more bytes than the picture has
+//      pixels; the indices in use are taken from them;
 //   2. otherwise only the palette is stored: the runs are counted (one per
 //      stretch, and more for stretches over 255 pixels, found among the
 //      words without a start) and the pixels are scanned once more for the
@@ -62,7 +62,8 @@ EncodeStatus build_cbm_using(VectorPath path, const IndexedImage& image, CbmImag
         // The runs may be stored: writing them counts them, long stretches
         // split; only those splits can still make them too long.
         runs.reserve(2 * stretches);
-        in_use = write_runs(path, image.pixels, starts, runs);
+        write_runs(path, image.pixels, starts, runs);
+        in_use = find_colours_in_runs(path, runs);
         run_bytes = runs.size();
     } else {
         run_bytes = 2 * (stretches + count_extra_runs(starts, pixel_count));

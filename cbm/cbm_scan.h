@@ -40,10 +40,12 @@ std::size_t count_extra_runs(const StretchStarts& starts, std::size_t count);
 using ColoursInUse = std::array<bool, palette_entry_count>;
 
 // Appends the runs of pixels, whose stretch starts are starts, to runs as
-// pairs of index and length, no run longer than 255 pixels; returns the
-// indices they use.
-ColoursInUse write_runs(VectorPath path, std::span<const std::uint8_t> pixels, const StretchStarts& starts,
-                        std::vector<std::uint8_t>& runs);
+// pairs of index and length, no run longer than 255 pixels.
+void write_runs(VectorPath path, std::span<const std::uint8_t> pixels, const StretchStarts& starts,
+                std::vector<std::uint8_t>& runs);
 
 // Which indices occur among pixels.
 ColoursInUse find_colours_in_use(VectorPath path, std::span<const std::uint8_t> pixels);
+
+// Which indices the runs use: the first byte of each pair of runs.
+ColoursInUse find_colours_in_runs(VectorPath path, std::span<const std::uint8_t> runs);

@@ -34,7 +34,6 @@ constexpr std::size_t most_run_bytes_per_block = 2 * (pixels_per_block + max_pix
 struct RunWriter {
     std::uint8_t* out;
     const std::uint8_t* stretch;
-    ColoursInUse in_use;
 };
 
 // Ends the open stretch at next, which may make it long.
@@ -42,7 +41,6 @@ struct RunWriter {
 {
     const std::uint8_t value = *writer.stretch;
     const auto length = static_cast<std::size_t>(next - writer.stretch);
-    writer.in_use[value] = true;
     if (length > cbm_max_run) [[unlikely]] {
         writer.out = put_long_stretch(writer.out, value, length);
     } else {
@@ -53,19 +51,30 @@ struct RunWriter {
     writer.stretch = next;
 }
 
+// Ends a stretch that began in the same block at next: it is shorter than
+// 256 pixels.
+[[gnu::always_inline]] inline void end_short_stretch(RunWriter& writer, const std::uint8_t* next)
+{
+    writer.out[0] = *writer.stretch;
+    writer.out[1] = static_cast<std::uint8_t>(next - writer.stretch);
+    writer.out += 2;
+    writer.stretch = next;
+}
+
 // Ends a stretch at each start of word, which covers the pixels from
-// word_pixels on; each of these stretches is shorter than 256 pixels.
+// word_pixels on; each of these stretches began in the same block. Two
+// starts to a turn, which lets the compiler keep both in registers.
 [[gnu::always_inline]] inline void end_short_stretches(RunWriter& writer, StartWord word,
                                                        const std::uint8_t* word_pixels)
 {
-    for (; word != 0; word &= word - 1) {
-        const std::uint8_t* const next = word_pixels + std::countr_zero(word);
-        const std::uint8_t value = *writer.stretch;
-        writer.in_use[value] = true;
-        writer.out[0] = value;
-        writer.out[1] = static_cast<std::uint8_t>(next - writer.stretch);
-        writer.out += 2;
-        writer.stretch = next;
+    while (word != 0) {
+        end_short_stretch(writer, word_pixels + std::countr_zero(word));
+        word &= word - 1;
+        if (word == 0) {
+            break;
+        }
+        end_short_stretch(writer, word_pixels + std::countr_zero(word));
+        word &= word - 1;
     }
 }
 
@@ -73,16 +82,15 @@ struct RunWriter {
 // in blocks of two words: only a block's first start can end a stretch
 // that began before the block, so only that one may need splitting; blocks
 // without a start cost a test each.
-[[gnu::always_inline]] inline ColoursInUse write_runs_from(std::span<const std::uint8_t> pixels,
-                                                           const StretchStarts& starts,
-                                                           std::vector<std::uint8_t>& runs)
+[[gnu::always_inline]] inline void write_runs_from(std::span<const std::uint8_t> pixels, const StretchStarts& starts,
+                                                   std::vector<std::uint8_t>& runs)
 {
     if (pixels.empty()) {
-        return {};
+        return;
     }
     std::array<std::uint8_t, run_chunk_size> chunk;
     std::uint8_t* const chunk_full = chunk.data() + run_chunk_size - most_run_bytes_per_block;
-    RunWriter writer{chunk.data(), pixels.data(), {}};
+    RunWriter writer{chunk.data(), pixels.data()};
     const std::size_t words = start_words_for(pixels.size());
     for (std::size_t w = 0; w < words; w += 2) {
         StartWord low = w == 0 ? starts[0] & ~StartWord{1} : starts[w];
@@ -107,35 +115,36 @@ struct RunWriter {
     }
     end_stretch(writer, pixels.data() + pixels.size());
     runs.insert(runs.end(), chunk.data(), writer.out);
-    return writer.in_use;
 }
 
-ColoursInUse write_runs_plain(std::span<const std::uint8_t> pixels, const StretchStarts& starts,
-                              std::vector<std::uint8_t>& runs)
+void write_runs_plain(std::span<const std::uint8_t> pixels, const StretchStarts& starts,
+                      std::vector<std::uint8_t>& runs)
 {
-    return write_runs_from(pixels, starts, runs);
+    write_runs_from(pixels, starts, runs);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same loop, with TZCNT and BLSR for the bit walk.
-__attribute__((target("avx2,popcnt,bmi"))) ColoursInUse
-write_runs_bmi(std::span<const std::uint8_t> pixels, const StretchStarts& starts, std::vector<std::uint8_t>& runs)
+__attribute__((target("avx2,popcnt,bmi"))) void write_runs_bmi(std::span<const std::uint8_t> pixels,
+                                                                const StretchStarts& starts,
+                                                                std::vector<std::uint8_t>& runs)
 {
-    return write_runs_from(pixels, starts, runs);
+    write_runs_from(pixels, starts, runs);
 }
 #endif
 
 }  // namespace
 
-ColoursInUse write_runs(VectorPath path, std::span<const std::uint8_t> pixels, const StretchStarts& starts,
-                        std::vector<std::uint8_t>& runs)
+void write_runs(VectorPath path, std::span<const std::uint8_t> pixels, const StretchStarts& starts,
+                std::vector<std::uint8_t>& runs)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (path == VECTOR_AVX2) {
-        return write_runs_bmi(pixels, starts, runs);
+        write_runs_bmi(pixels, starts, runs);
+        return;
     }
 #else
     (void)path;
 #endif
-    return write_runs_plain(pixels, starts, runs);
+    write_runs_plain(pixels, starts, runs);
 }

@@ -146,33 +146,38 @@ TEST(Encoder, RefusesAPictureUsingAll256Indices)
     }
 }
 
-// Palette only: the indices in use come from a scan of the pixels. Pixels
-// alternating 1 and 2 hold one other index, anywhere from the first pixel
-// to the last, low and high (the scan looks indices up by their top bits).
-TEST(Encoder, FindsARareIndexAnywhereWhenOnlyThePaletteIsStored)
+// The indices in use come from a scan of the pixels when only the palette
+// is stored (pixels alternating 1 and 2) and from a scan of the runs when
+// they are stored (stretches of 3 pixels). The pictures hold one other
+// index, anywhere from the first pixel to the last, low and high (the
+// scans look indices up by their top bits).
+TEST(Encoder, FindsARareIndexAnywhereWhetherOrNotTheRunsAreStored)
 {
     constexpr std::size_t pixel_count = 1000;
-    for (const std::uint8_t rare : {0, 3, 7, 8, 15, 16, 31, 32, 127, 128, 129, 200, 255}) {
-        for (const std::size_t at : {0, 1, 31, 32, 33, 63, 64, 500, 959, 960, 990, 998, 999}) {
-            Bytes pixels(pixel_count);
-            for (std::size_t i = 0; i < pixel_count; ++i) {
-                pixels[i] = static_cast<std::uint8_t>(1 + i % 2);
-            }
-            pixels[at] = rare;
-            const std::set<std::uint8_t> in_use(pixels.begin(), pixels.end());
-            for (const VectorPath path : available_vector_paths()) {
-                SCOPED_TRACE(testing::Message() << vector_path_name(path) << ", index " << int{rare} << " at " << at);
+    for (const std::size_t stretch : {1, 3}) {
+        for (const std::uint8_t rare : {0, 3, 7, 8, 15, 16, 31, 32, 127, 128, 129, 200, 255}) {
+            for (const std::size_t at : {0, 1, 31, 32, 33, 63, 64, 500, 959, 960, 990, 998, 999}) {
+                Bytes pixels(pixel_count);
+                for (std::size_t i = 0; i < pixel_count; ++i) {
+                    pixels[i] = static_cast<std::uint8_t>(1 + i / stretch % 2);
+                }
+                pixels[at] = rare;
+                const std::set<std::uint8_t> in_use(pixels.begin(), pixels.end());
                 const IndexedImage image = indexed_image(static_cast<std::uint16_t>(pixel_count), 1, pixels);
-                CbmImage cbm;
-                std::uint32_t length = 0;
-                ASSERT_EQ(build_cbm_using(path, image, cbm, length), ENCODE_OK);
-                EXPECT_TRUE(cbm.data.empty());
-                ASSERT_EQ(cbm.colour_count, in_use.size());
-                std::size_t entry = 0;
-                for (const std::uint8_t index : in_use) {
-                    EXPECT_TRUE(std::equal(&cbm.palette[3 * entry], &cbm.palette[3 * entry + 3],
-                                           &image.palette[3 * index]));
-                    ++entry;
+                for (const VectorPath path : available_vector_paths()) {
+                    SCOPED_TRACE(testing::Message() << vector_path_name(path) << ", stretches of " << stretch
+                                                    << ", index " << int{rare} << " at " << at);
+                    CbmImage cbm;
+                    std::uint32_t length = 0;
+                    ASSERT_EQ(build_cbm_using(path, image, cbm, length), ENCODE_OK);
+                    EXPECT_EQ(cbm.data.empty(), stretch == 1);
+                    ASSERT_EQ(cbm.colour_count, in_use.size());
+                    std::size_t entry = 0;
+                    for (const std::uint8_t index : in_use) {
+                        EXPECT_TRUE(std::equal(&cbm.palette[3 * entry], &cbm.palette[3 * entry + 3],
+                                               &image.palette[3 * index]));
+                        ++entry;
+                    }
                 }
             }
         }
