@@ -27,10 +27,57 @@ StartWord plain_start_word(std::span<const std::uint8_t> pixels, std::size_t w, 
     return word;
 }
 
+// The 8 pixels from at on as one number, pixel k in byte k from the low end.
+std::uint64_t eight_pixels(const std::uint8_t* at)
+{
+    std::uint64_t value = 0;
+    for (std::size_t k = 8; k-- > 0;) {
+        value = value << 8 | at[k];
+    }
+    return value;
+}
+
+// Bit k set for each byte k of x that is not zero: each byte's bits are
+// folded into its lowest one, and one multiplication gathers those eight
+// bits, without carries, in the top byte.
+std::uint32_t nonzero_bytes(std::uint64_t x)
+{
+    x |= x >> 4;
+    x |= x >> 2;
+    x |= x >> 1;
+    x &= 0x0101010101010101;
+    return static_cast<std::uint32_t>(x * 0x0102040810204080 >> 56);
+}
+
+// A full word but the first, 8 pixels at a time: a pixel starts a stretch
+// where it differs from the pixel before it.
+StartWord plain_full_start_word(const std::uint8_t* word_pixels)
+{
+    StartWord word = 0;
+    for (std::size_t k = 0; k < pixels_per_start_word; k += 8) {
+        const std::uint8_t* const at = word_pixels + k;
+        word |= StartWord{nonzero_bytes(eight_pixels(at) ^ eight_pixels(at - 1))} << k;
+    }
+    return word;
+}
+
+// The first word and a partial last one pixel by pixel, as they would read
+// outside the pixels.
 std::size_t find_stretch_starts_plain(std::span<const std::uint8_t> pixels, StretchStarts& starts)
 {
+    const std::size_t words = start_words_for(pixels.size());
+    const std::size_t full_words = pixels.size() / pixels_per_start_word;
+    if (words == 0) {
+        return 0;
+    }
     std::size_t stretches = 0;
-    for (std::size_t w = 0; w < start_words_for(pixels.size()); ++w) {
+    starts[0] = plain_start_word(pixels, 0, stretches);
+    std::size_t w = 1;
+    for (; w < full_words; ++w) {
+        starts[w] = plain_full_start_word(pixels.data() + w * pixels_per_start_word);
+        stretches += static_cast<std::size_t>(std::popcount(starts[w]));
+    }
+    for (; w < words; ++w) {
         starts[w] = plain_start_word(pixels, w, stretches);
     }
     return stretches;
