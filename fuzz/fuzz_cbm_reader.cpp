@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "cbm/cbm_decode.h"
+#include "cbm/cbm_encode.h"
 #include "cbm_validity.h"
 
 namespace {
