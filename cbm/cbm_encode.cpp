@@ -1,11 +1,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 
 #include "cbm/cbm_encode.h"
 #include "cbm/cbm_scan.h"
 
-// The encoder reads the pixels once, 32 at a time, to find where stretches
+// The encoder reads the pixels once, 64 at a time, to find where stretches
 // of equal pixels start (cbm_scan.h). The rest follows from those bits:
 //   1. when there are no more stretches than half the pixels, the runs may
 //      be stored: they are written stretch by stretch, which also counts
@@ -53,7 +54,10 @@ EncodeStatus build_cbm_using(VectorPath path, const IndexedImage& image, CbmImag
         return ENCODE_INVALID_IMAGE;
     }
 
-    StretchStarts starts;
+    // On the heap, where the loader's freed blocks are: a fresh stack page
+    // costs more than the allocation.
+    const std::unique_ptr<StretchStarts> starts_block = std::make_unique_for_overwrite<StretchStarts>();
+    StretchStarts& starts = *starts_block;
     const std::size_t stretches = find_stretch_starts(path, image.pixels, starts);
     std::vector<std::uint8_t> runs;
     ColoursInUse in_use{};

@@ -1,7 +1,8 @@
-// The scans of a picture's pixels that the encoder builds on, and the
-// counting that follows the stretch starts. The scans have a plain loop and
-// an AVX2 version (image/vector_path.h) that give the same result; path
-// must be one that vector_path_available accepts.
+// The steps of the encoder (cbm_encode.cpp): the scans of a picture's
+// pixels, and the counting and run writing that follow the stretch starts.
+// Those that take a path have a plain loop and an AVX2 version
+// (image/vector_path.h) that give the same result; path must be one that
+// vector_path_available accepts.
 #pragma once
 
 #include <array>
