@@ -1,5 +1,6 @@
-// make_pictures DIRECTORY: writes the three benchmark pictures, 320 x 200,
-// as DIRECTORY/one_colour.bmp, sprite_sheet.bmp and noise.bmp.
+// make_pictures DIRECTORY: writes the four benchmark pictures, 320 x 200,
+// as DIRECTORY/one_colour.bmp, sprite_sheet.bmp, noise.bmp and
+// small_sprites.bmp.
 #include <cstdio>
 #include <string>
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string directory = argv[1];
-    for (const PictureKind kind : all_picture_kinds) {
+    for (const BenchPicture kind : all_picture_kinds) {
         const std::string path = directory + "/" + picture_name(kind) + ".bmp";
         if (write_file_replacing(path, picture_bmp(kind, 320, 200)) != SAVE_OK) {
             std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());

@@ -4,12 +4,13 @@
 
 namespace {
 
-constexpr std::size_t block_width = 20;
-constexpr std::size_t block_height = 25;
 constexpr std::uint8_t sprite_colours = 16;
 constexpr std::uint8_t noise_colours = 255;
 
-std::uint8_t sprite_sheet_index(std::size_t x, std::size_t y)
+// Flat blocks of block_width x block_height pixels, the colours shifting by
+// 5 from one row of blocks to the next.
+std::uint8_t sprite_sheet_index(std::size_t x, std::size_t y, std::size_t block_width,
+                                std::size_t block_height)
 {
     const std::size_t column = x / block_width;
     const std::size_t row = y / block_height;
@@ -27,17 +28,18 @@ std::uint32_t next_random(std::uint32_t& state)
 
 }  // namespace
 
-const char* picture_name(PictureKind kind)
+const char* picture_name(BenchPicture kind)
 {
     switch (kind) {
     case PICTURE_ONE_COLOUR: return "one_colour";
     case PICTURE_SPRITE_SHEET: return "sprite_sheet";
     case PICTURE_NOISE: return "noise";
+    case PICTURE_SMALL_SPRITES: return "small_sprites";
     }
     return "unknown";
 }
 
-std::vector<std::uint8_t> picture_pixels(PictureKind kind, std::uint16_t width, std::uint16_t height)
+std::vector<std::uint8_t> picture_pixels(BenchPicture kind, std::uint16_t width, std::uint16_t height)
 {
     std::vector<std::uint8_t> pixels(std::size_t{width} * height);
     std::uint32_t random_state = 2463534242u;
@@ -46,7 +48,8 @@ std::vector<std::uint8_t> picture_pixels(PictureKind kind, std::uint16_t width, 
             std::uint8_t& pixel = pixels[y * width + x];
             switch (kind) {
             case PICTURE_ONE_COLOUR: pixel = 1; break;
-            case PICTURE_SPRITE_SHEET: pixel = sprite_sheet_index(x, y); break;
+            case PICTURE_SPRITE_SHEET: pixel = sprite_sheet_index(x, y, 20, 25); break;
+            case PICTURE_SMALL_SPRITES: pixel = sprite_sheet_index(x, y, 10, 10); break;
             case PICTURE_NOISE:
                 pixel = static_cast<std::uint8_t>(next_random(random_state) % noise_colours);
                 break;
@@ -56,7 +59,7 @@ std::vector<std::uint8_t> picture_pixels(PictureKind kind, std::uint16_t width, 
     return pixels;
 }
 
-std::vector<std::uint8_t> picture_bmp(PictureKind kind, std::uint16_t width, std::uint16_t height)
+std::vector<std::uint8_t> picture_bmp(BenchPicture kind, std::uint16_t width, std::uint16_t height)
 {
     return make_bmp(standard_bmp(width, height, picture_pixels(kind, width, height)));
 }

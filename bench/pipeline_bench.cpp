@@ -23,7 +23,7 @@ void report_per_pixel(benchmark::State& state, std::uint16_t width, std::uint16_
         pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void convert_in_memory(benchmark::State& state, PictureKind kind)
+void convert_in_memory(benchmark::State& state, BenchPicture kind)
 {
     const auto width = static_cast<std::uint16_t>(state.range(0));
     const auto height = static_cast<std::uint16_t>(state.range(1));
@@ -43,7 +43,7 @@ void convert_in_memory(benchmark::State& state, PictureKind kind)
     report_per_pixel(state, width, height);
 }
 
-void decode_only(benchmark::State& state, PictureKind kind)
+void decode_only(benchmark::State& state, BenchPicture kind)
 {
     const auto width = static_cast<std::uint16_t>(state.range(0));
     const auto height = static_cast<std::uint16_t>(state.range(1));
@@ -60,7 +60,7 @@ void decode_only(benchmark::State& state, PictureKind kind)
     report_per_pixel(state, width, height);
 }
 
-void build_only(benchmark::State& state, PictureKind kind)
+void build_only(benchmark::State& state, BenchPicture kind)
 {
     const auto width = static_cast<std::uint16_t>(state.range(0));
     const auto height = static_cast<std::uint16_t>(state.range(1));
@@ -82,7 +82,7 @@ void build_only(benchmark::State& state, PictureKind kind)
     report_per_pixel(state, width, height);
 }
 
-using PictureBenchmark = void (*)(benchmark::State&, PictureKind);
+using PictureBenchmark = void (*)(benchmark::State&, BenchPicture);
 
 struct Stage {
     const char* name;
@@ -94,7 +94,7 @@ void register_picture_benchmarks()
     static constexpr Stage stages[] = {
         {"pipeline", convert_in_memory}, {"decode_bmp", decode_only}, {"build_cbm", build_only}};
     for (const Stage& stage : stages) {
-        for (const PictureKind kind : all_picture_kinds) {
+        for (const BenchPicture kind : all_picture_kinds) {
             const std::string name = std::string(stage.name) + "/" + picture_name(kind);
             benchmark::RegisterBenchmark(name.c_str(), stage.run, kind)
                 ->Args({64, 64})

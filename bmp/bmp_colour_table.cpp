@@ -13,11 +13,14 @@ LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
         return status;
     }
     // Entries are stored blue, green, red (and a reserved byte, unless 3 bytes long).
+    const std::uint8_t* entry = table.data();
+    std::uint8_t* out = palette.data();
     for (std::size_t i = 0; i < layout.colours_used; ++i) {
-        const ByteSpan entry = table.subspan(i * layout.colour_entry_size, 3);
-        palette[palette_entry_size * i] = to_6_bits(entry[2]);
-        palette[palette_entry_size * i + 1] = to_6_bits(entry[1]);
-        palette[palette_entry_size * i + 2] = to_6_bits(entry[0]);
+        out[0] = to_6_bits(entry[2]);
+        out[1] = to_6_bits(entry[1]);
+        out[2] = to_6_bits(entry[0]);
+        entry += layout.colour_entry_size;
+        out += palette_entry_size;
     }
     return LOAD_OK;
 }

@@ -9,12 +9,18 @@
 
 namespace {
 
-// Obtains the palette block (all zero) and the pixel block (all index 0).
+// Obtains the palette block (all zero) and room for the pixels. The rows of
+// an uncompressed picture are appended; an RLE stream may leave pixels
+// unset, so its block starts as all index 0.
 LoadStatus obtain_blocks(const PictureLayout& layout, IndexedImage& image)
 {
+    const std::size_t pixel_count = std::size_t{layout.width} * layout.height;
     try {
         image.palette.assign(palette_block_size, 0);
-        image.pixels.assign(std::size_t{layout.width} * layout.height, 0);
+        image.pixels.reserve(pixel_count);
+        if (layout.compression != COMPRESSION_NONE) {
+            image.pixels.assign(pixel_count, 0);
+        }
     } catch (const std::bad_alloc&) {
         return LOAD_NO_MEMORY;
     }

@@ -156,8 +156,9 @@ LoadStatus decode_bmp_samples(ByteSpan bytes, DirectSamples& samples);
 LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
                              std::vector<std::uint8_t>& palette);
 
-// Reads uncompressed rows into pixels (width x height, top row first),
-// adding index_offset to every index.
+// Appends uncompressed rows to pixels (width x height, top row first),
+// adding index_offset to every index. pixels is empty on entry, with room
+// reserved for the whole picture.
 LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layout,
                                   std::vector<std::uint8_t>& pixels, std::uint8_t index_offset);
 

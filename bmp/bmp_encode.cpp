@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "image/byte_scan.h"
 #include "image/file_io.h"
 #include "image/little_endian.h"
 
@@ -21,8 +22,7 @@ BmpWriteStatus check_image(const IndexedImage& image, std::size_t table_size)
     if (table_size > palette_entry_count) {
         return BMP_WRITE_BAD_TABLE_SIZE;
     }
-    if (std::any_of(image.pixels.begin(), image.pixels.end(),
-                    [table_size](std::uint8_t index) { return index >= table_size; })) {
+    if (!image.pixels.empty() && largest_byte(image.pixels) >= table_size) {
         return BMP_WRITE_INDEX_OUTSIDE_TABLE;
     }
     const auto table_end = image.palette.begin() + table_size * palette_entry_size;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "cbm/cbm_format.h"
 #include "image/image_types.h"
+#include "image/vector_path.h"
 
 enum EncodeStatus : std::uint8_t {
     ENCODE_OK = 0,
@@ -23,12 +25,23 @@ const char* encode_status_text(EncodeStatus status);
 // left empty.
 EncodeStatus build_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length);
 
+// build_cbm with the pixel scans on the given path, which must be available
+// (vector_path_available); build_cbm takes the fastest. The result is the
+// same on every path.
+EncodeStatus build_cbm_using(VectorPath path, const IndexedImage& image, CbmImage& cbm,
+                             std::uint32_t& encoded_length);
+
 // build_cbm, then prints the encoded length to standard output in decimal,
 // without a line end. Nothing is printed on failure.
 EncodeStatus encode_cbm(const IndexedImage& image, CbmImage& cbm);
 
 // The bytes of the CBM file for cbm.
 std::vector<std::uint8_t> serialize_cbm(const CbmImage& cbm);
+
+// The file in its two parts: the header and palette (8 + 3N bytes), then
+// the run data (L bytes, held in cbm itself).
+std::vector<std::uint8_t> serialize_cbm_head(const CbmImage& cbm);
+std::span<const std::uint8_t> cbm_run_data(const CbmImage& cbm);
 
 // Empties cbm; safe on a record that was never filled.
 void free_cbm_image(CbmImage& cbm);

@@ -4,7 +4,10 @@
 
 SaveStatus save_cbm(const std::string& path, const CbmImage& cbm)
 {
-    return write_file_replacing(path, serialize_cbm(cbm));
+    // The runs go out from the record itself, behind the header and palette.
+    const std::vector<std::uint8_t> head = serialize_cbm_head(cbm);
+    const std::span<const std::uint8_t> blocks[] = {head, cbm_run_data(cbm)};
+    return write_file_replacing(path, blocks);
 }
 
 CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm)
@@ -16,7 +19,7 @@ CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm)
     }
     // One byte past the largest valid file is enough to call a longer one
     // corrupt, so the rest is never read.
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     bool end_of_file = false;
     switch (read_more(file.get(), bytes, cbm_max_file_size + 1, end_of_file)) {
     case READ_OK: break;

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "image/image_types.h"
+#include "image/vector_path.h"
 
 inline constexpr std::size_t swatch_columns = 16;
 inline constexpr std::size_t swatch_cell_size = 8;
@@ -37,6 +38,10 @@ bool is_palette_only(const CbmImage& cbm);
 // The picture the runs of cbm describe: width x height indices, top row
 // first. On failure image is left empty.
 CbmViewStatus expand_cbm(const CbmImage& cbm, IndexedImage& image);
+
+// expand_cbm with the runs laid out on the given path, which must be
+// available (vector_path_available); expand_cbm takes the fastest.
+CbmViewStatus expand_cbm_using(VectorPath path, const CbmImage& cbm, IndexedImage& image);
 
 // The swatch of the palette of cbm (see above). On failure image is left empty.
 CbmViewStatus make_swatch(const CbmImage& cbm, IndexedImage& image);

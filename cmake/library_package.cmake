@@ -15,6 +15,7 @@ set(bmp2cbm_public_headers
   image/image_types.h
   image/load_status.h
   image/save_status.h
+  image/vector_path.h
   image/picture_decode.h
   image/picture_file.h
   bmp/bmp_decode.h

@@ -19,11 +19,12 @@ InputFile open_input_file(const std::string& path)
     return file;
 }
 
-ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t count,
-                     bool& end_of_file)
+ReadStatus read_more(std::FILE* file, FileBytes& bytes, std::size_t count, bool& end_of_file)
 {
     const std::size_t held = bytes.size();
     try {
+        // The new bytes stay unset until fread fills them; those it does not
+        // fill are cut off again below.
         bytes.resize(held + count);
     } catch (const std::bad_alloc&) {
         return READ_NO_MEMORY;
@@ -76,7 +77,7 @@ std::FILE* create_temporary_file(const std::string& directory, std::string& name
 
 }  // namespace
 
-SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes)
+SaveStatus write_file_replacing(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks)
 {
     std::string temporary;
     std::FILE* file = nullptr;
@@ -88,10 +89,13 @@ SaveStatus write_file_replacing(const std::string& path, std::span<const std::ui
     if (file == nullptr) {
         return SAVE_CREATE_FAILED;
     }
-    // The bytes are one block in memory already: unbuffered, they go out in
-    // one write instead of being copied through a stdio buffer.
+    // The blocks are in memory already: unbuffered, each goes out in one
+    // write instead of being copied through a stdio buffer.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written = true;
+    for (const std::span<const std::uint8_t> block : blocks) {
+        written = written && (block.empty() || std::fwrite(block.data(), 1, block.size(), file) == block.size());
+    }
     written = std::fclose(file) == 0 && written;
     if (!written) {
         std::remove(temporary.c_str());
@@ -102,6 +106,12 @@ SaveStatus write_file_replacing(const std::string& path, std::span<const std::ui
         return SAVE_REPLACE_FAILED;
     }
     return SAVE_OK;
+}
+
+SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const std::span<const std::uint8_t> blocks[] = {bytes};
+    return write_file_replacing(path, blocks);
 }
 
 void ignore_write_signals()

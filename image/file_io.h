@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/save_status.h"
@@ -25,10 +26,37 @@ enum ReadStatus : std::uint8_t {
     READ_NO_MEMORY = 2,
 };
 
+// An allocator that leaves new elements uninitialised when no value is
+// given, so that growing a block only to read into it costs no zero-fill.
+template <class T>
+struct OverwriteAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = OverwriteAllocator<U>;
+    };
+    OverwriteAllocator() = default;
+    template <class U>
+    OverwriteAllocator(const OverwriteAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+// The bytes of a file as read: a block that resize() grows without filling.
+using FileBytes = std::vector<std::uint8_t, OverwriteAllocator<std::uint8_t>>;
+
 // Reads up to count more bytes from file and appends them to bytes. Stores
 // in end_of_file whether the file ended before count bytes were read.
-ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::size_t count,
-                     bool& end_of_file);
+ReadStatus read_more(std::FILE* file, FileBytes& bytes, std::size_t count, bool& end_of_file);
 
 // Writes bytes to path as a whole or not at all: they go to a new temporary
 // file in the same directory, which is renamed over path only once every
@@ -36,6 +64,10 @@ ReadStatus read_more(std::FILE* file, std::vector<std::uint8_t>& bytes, std::siz
 // removed and whatever path held before is left as it was. The new file gets
 // the permissions 0666 less the umask.
 SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The same for a file made of several blocks, written one after the other
+// as they are, so that no block is copied to join them.
+SaveStatus write_file_replacing(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks);
 
 // Makes a file-size limit and a closed output pipe write errors instead of
 // signals that end the process midway (and would leave a temporary file).

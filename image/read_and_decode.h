@@ -24,7 +24,7 @@ LoadStatus read_and_decode(const std::string& path, std::size_t max_extent, Deco
     if (!file) {
         return LOAD_OPEN_FAILED;
     }
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     std::size_t next_read = std::min(first_read_size, max_extent);
     for (;;) {
         bool end_of_file = false;

@@ -12,6 +12,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using IndexTable = std::array<std::uint8_t, palette_entry_count>;
 
+// Tests that compare the encoder with the run rule run on every vector path
+// the processor has (available_vector_paths): the plain loops always, AVX2
+// where the processor has it.
+
 Bytes encode(const IndexedImage& image, std::uint32_t& encoded_length)
 {
     CbmImage cbm;
@@ -46,15 +50,18 @@ class Runs : public testing::TestWithParam<RunCase> {};
 TEST_P(Runs, AreSplitAt255AndStoredOnlyWhenNoLongerThanThePixels)
 {
     const RunCase& c = GetParam();
-    CbmImage cbm;
-    std::uint32_t length = 0;
-    ASSERT_EQ(build_cbm(indexed_image(c.width, c.height, c.pixels), cbm, length), ENCODE_OK);
-    EXPECT_EQ(length, c.encoded_length);
-    EXPECT_EQ(Bytes(cbm.data.begin(), cbm.data.end()), c.runs);
-    EXPECT_EQ(cbm.data_length, c.runs.size());
-    const bool stored = !c.runs.empty() || c.width * c.height == 0;
-    EXPECT_EQ(cbm.width, stored ? c.width : 0);
-    EXPECT_EQ(cbm.height, stored ? c.height : 0);
+    for (const VectorPath path : available_vector_paths()) {
+        SCOPED_TRACE(vector_path_name(path));
+        CbmImage cbm;
+        std::uint32_t length = 0;
+        ASSERT_EQ(build_cbm_using(path, indexed_image(c.width, c.height, c.pixels), cbm, length), ENCODE_OK);
+        EXPECT_EQ(length, c.encoded_length);
+        EXPECT_EQ(Bytes(cbm.data.begin(), cbm.data.end()), c.runs);
+        EXPECT_EQ(cbm.data_length, c.runs.size());
+        const bool stored = !c.runs.empty() || c.width * c.height == 0;
+        EXPECT_EQ(cbm.width, stored ? c.width : 0);
+        EXPECT_EQ(cbm.height, stored ? c.height : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Runs, testing::Values(
@@ -106,12 +113,15 @@ TEST(Encoder, LargestPictureWithNoisyPixelsStaysConsistent)
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(i % 255);
     }
-    CbmImage cbm;
-    std::uint32_t length = 0;
-    ASSERT_EQ(build_cbm(indexed_image(65535, 1, pixels), cbm, length), ENCODE_OK);
-    EXPECT_EQ(length, 131070u);
-    EXPECT_EQ(cbm.colour_count, 255);
-    EXPECT_EQ(serialize_cbm(cbm).size(), 8u + 3 * 255);
+    for (const VectorPath path : available_vector_paths()) {
+        SCOPED_TRACE(vector_path_name(path));
+        CbmImage cbm;
+        std::uint32_t length = 0;
+        ASSERT_EQ(build_cbm_using(path, indexed_image(65535, 1, pixels), cbm, length), ENCODE_OK);
+        EXPECT_EQ(length, 131070u);
+        EXPECT_EQ(cbm.colour_count, 255);
+        EXPECT_EQ(serialize_cbm(cbm).size(), 8u + 3 * 255);
+    }
 }
 
 TEST(Encoder, RefusesAPictureUsingAll256Indices)
@@ -123,12 +133,54 @@ TEST(Encoder, RefusesAPictureUsingAll256Indices)
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             pixels[i] = static_cast<std::uint8_t>(i / repeat);
         }
-        CbmImage cbm;
-        std::uint32_t length = 0;
-        EXPECT_EQ(build_cbm(indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm, length),
-                  ENCODE_TOO_MANY_COLOURS);
-        EXPECT_EQ(cbm.colour_count, 0);
-        EXPECT_TRUE(cbm.palette.empty());
+        for (const VectorPath path : available_vector_paths()) {
+            SCOPED_TRACE(vector_path_name(path));
+            CbmImage cbm;
+            std::uint32_t length = 0;
+            EXPECT_EQ(build_cbm_using(path, indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm,
+                                      length),
+                      ENCODE_TOO_MANY_COLOURS);
+            EXPECT_EQ(cbm.colour_count, 0);
+            EXPECT_TRUE(cbm.palette.empty());
+        }
+    }
+}
+
+// The indices in use come from a scan of the pixels when only the palette
+// is stored (pixels alternating 1 and 2) and from a scan of the runs when
+// they are stored (stretches of 3 pixels). The pictures hold one other
+// index, anywhere from the first pixel to the last, low and high (the
+// scans look indices up by their top bits).
+TEST(Encoder, FindsARareIndexAnywhereWhetherOrNotTheRunsAreStored)
+{
+    constexpr std::size_t pixel_count = 1000;
+    for (const std::size_t stretch : {1, 3}) {
+        for (const std::uint8_t rare : {0, 3, 7, 8, 15, 16, 31, 32, 127, 128, 129, 200, 255}) {
+            for (const std::size_t at : {0, 1, 31, 32, 33, 63, 64, 500, 959, 960, 990, 998, 999}) {
+                Bytes pixels(pixel_count);
+                for (std::size_t i = 0; i < pixel_count; ++i) {
+                    pixels[i] = static_cast<std::uint8_t>(1 + i / stretch % 2);
+                }
+                pixels[at] = rare;
+                const std::set<std::uint8_t> in_use(pixels.begin(), pixels.end());
+                const IndexedImage image = indexed_image(static_cast<std::uint16_t>(pixel_count), 1, pixels);
+                for (const VectorPath path : available_vector_paths()) {
+                    SCOPED_TRACE(testing::Message() << vector_path_name(path) << ", stretches of " << stretch
+                                                    << ", index " << int{rare} << " at " << at);
+                    CbmImage cbm;
+                    std::uint32_t length = 0;
+                    ASSERT_EQ(build_cbm_using(path, image, cbm, length), ENCODE_OK);
+                    EXPECT_EQ(cbm.data.empty(), stretch == 1);
+                    ASSERT_EQ(cbm.colour_count, in_use.size());
+                    std::size_t entry = 0;
+                    for (const std::uint8_t index : in_use) {
+                        EXPECT_TRUE(std::equal(&cbm.palette[3 * entry], &cbm.palette[3 * entry + 3],
+                                               &image.palette[3 * index]));
+                        ++entry;
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -161,8 +213,9 @@ Bytes pixels_of(const std::vector<Stretch>& stretches)
     return pixels;
 }
 
-// Encodes pixels as a picture one row high and checks the encoded length,
-// the colour count and, when stored, every run against literal_runs.
+// Encodes pixels as a picture one row high on every path and checks the
+// encoded length, the colour count and, when stored, every run against
+// literal_runs.
 void expect_literal_runs(const Bytes& pixels)
 {
     const Bytes runs = literal_runs(pixels);
@@ -177,22 +230,27 @@ void expect_literal_runs(const Bytes& pixels)
         renumbered[at] = new_index[renumbered[at]];
     }
 
-    CbmImage cbm;
-    std::uint32_t length = 0;
-    ASSERT_EQ(build_cbm(indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm, length),
-              ENCODE_OK);
-    EXPECT_EQ(length, runs.size());
-    EXPECT_EQ(cbm.colour_count, in_use.size());
-    EXPECT_EQ(cbm.data, runs.size() <= pixels.size() ? renumbered : Bytes{});
+    for (const VectorPath path : available_vector_paths()) {
+        SCOPED_TRACE(vector_path_name(path));
+        CbmImage cbm;
+        std::uint32_t length = 0;
+        ASSERT_EQ(build_cbm_using(path, indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), cbm,
+                                  length),
+                  ENCODE_OK);
+        EXPECT_EQ(length, runs.size());
+        EXPECT_EQ(cbm.colour_count, in_use.size());
+        EXPECT_EQ(cbm.data, runs.size() <= pixels.size() ? renumbered : Bytes{});
+    }
 }
 
 // Runs longer than 255 are split wherever the stretch of equal pixels lies;
-// the encoder looks for long stretches at every 128th pixel, so the cases
-// put their edges on, next to and between those pixels.
+// the encoder reads the pixels 32 at a time, so the cases put the edges of
+// the stretch on, next to and between the edges of those blocks, and make
+// the stretch cover none, one or several whole blocks.
 TEST(Encoder, SplitsLongStretchesWhereverTheyLie)
 {
     for (std::size_t lead = 0; lead <= 260; ++lead) {
-        for (const std::size_t length : {127, 128, 129, 255, 256, 257, 383, 384, 510, 511, 766}) {
+        for (const std::size_t length : {1, 31, 32, 33, 63, 64, 65, 127, 128, 129, 255, 256, 257, 383, 384, 510, 511, 766}) {
             Bytes pixels(lead);
             for (std::size_t i = 0; i < lead; ++i) {
                 pixels[i] = static_cast<std::uint8_t>(i % 2);

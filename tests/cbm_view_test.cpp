@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "cbm/cbm_decode.h"
 #include "cbm/cbm_view.h"
 #include "cbm_cases.h"
@@ -64,12 +66,40 @@ TEST(ExpandCbm, RefusesRecordsThatDoNotMatchTheirNumbers)
         record(2, 1, 1, {1, 2}),             // an index beyond the palette
         record(256, 256, 1, {0, 255}),       // over 65,535 pixels
     };
-    for (const CbmImage& cbm : broken) {
-        IndexedImage image;
-        image.width = 3;
-        EXPECT_EQ(expand_cbm(cbm, image), CBM_VIEW_INVALID_RECORD);
-        EXPECT_EQ(image.width, 0);
-        EXPECT_TRUE(image.pixels.empty() && image.palette.empty());
+    for (const VectorPath path : available_vector_paths()) {
+        for (const CbmImage& cbm : broken) {
+            IndexedImage image;
+            image.width = 3;
+            EXPECT_EQ(expand_cbm_using(path, cbm, image), CBM_VIEW_INVALID_RECORD) << vector_path_name(path);
+            EXPECT_EQ(image.width, 0);
+            EXPECT_TRUE(image.pixels.empty() && image.palette.empty());
+        }
+    }
+}
+
+// Runs of every length from 1 to 255, in random order over 20 indices, laid
+// out on every path as the runs say, one pixel at a time; the pictures run
+// past the block the runs are laid out in several times.
+TEST(ExpandCbm, LaysOutRunsOfAnyLengthOnEveryPath)
+{
+    std::mt19937 random(2024);
+    for (int picture = 0; picture < 20; ++picture) {
+        Bytes runs;
+        Bytes expected;
+        while (expected.size() < 60000) {
+            const auto index = static_cast<std::uint8_t>(random() % 20);
+            const auto length = static_cast<std::uint8_t>(1 + random() % 255);
+            runs.push_back(index);
+            runs.push_back(length);
+            expected.insert(expected.end(), length, index);
+        }
+        const auto width = static_cast<std::uint16_t>(expected.size());
+        const CbmImage cbm = record(width, 1, 20, runs);
+        for (const VectorPath path : available_vector_paths()) {
+            IndexedImage image;
+            ASSERT_EQ(expand_cbm_using(path, cbm, image), CBM_VIEW_OK) << vector_path_name(path);
+            EXPECT_EQ(image.pixels, expected) << vector_path_name(path) << ", picture " << picture;
+        }
     }
 }
 
@@ -113,6 +143,24 @@ TEST_P(SwatchSize, FillsTheCellsBehindTheLastEntryWithIt)
     EXPECT_EQ(at(c.width - 1, 0), std::min<int>(15, c.entries - 1));
     EXPECT_EQ(at(0, c.height - 1), (c.height / 8 - 1) * 16);
     EXPECT_EQ(at(c.width - 1, c.height - 1), c.last_cell);
+}
+
+// Every pixel against the rule: the square at column x / 8 of row y / 8
+// shows entry 16 (y / 8) + x / 8, or the last entry behind the last one.
+TEST(Swatch, ShowsEachEntryInItsSquareAndTheLastOneBehindIt)
+{
+    for (const std::uint8_t entries : {1, 2, 15, 16, 17, 31, 32, 100, 255}) {
+        IndexedImage image;
+        ASSERT_EQ(make_swatch(record(0, 0, entries, {}), image), CBM_VIEW_OK);
+        ASSERT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);
+        for (std::size_t y = 0; y < image.height; ++y) {
+            for (std::size_t x = 0; x < image.width; ++x) {
+                const std::size_t square = y / 8 * 16 + x / 8;
+                ASSERT_EQ(image.pixels[y * image.width + x], std::min<std::size_t>(square, entries - 1u))
+                    << int{entries} << " entries, at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, SwatchSize, testing::Values(

@@ -41,6 +41,7 @@ expected="/usr/bin/bmp2cbm
 /usr/include/bmp2cbm/image/image_types.h
 /usr/include/bmp2cbm/image/load_status.h
 /usr/include/bmp2cbm/image/save_status.h
+/usr/include/bmp2cbm/image/vector_path.h
 /usr/include/bmp2cbm/image/picture_decode.h
 /usr/include/bmp2cbm/image/picture_file.h
 /usr/include/bmp2cbm/bmp/bmp_decode.h
