@@ -12,6 +12,8 @@
 #include "image/file_io.h"
 #include "image/picture_file.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 int convert(const std::string& input, bool can_print)

@@ -16,6 +16,8 @@
 #include "image/file_io.h"
 #include "png/png_file.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 bool names_png_file(std::string_view name)

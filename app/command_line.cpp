@@ -7,6 +7,8 @@
 #include "bmp2cbm_version.h"
 #include "image/file_io.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 constexpr std::string_view bmp2cbm_usage =

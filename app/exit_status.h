@@ -16,6 +16,6 @@ enum ExitStatus : int {
 
 // A direct-colour picture refused by the loader for its colours ends like
 // one the encoder refuses.
-static_assert(int{EXIT_LOAD_FAILED_BASE} + int{LOAD_TOO_MANY_COLOURS} == int{EXIT_TOO_MANY_COLOURS});
+static_assert(int{EXIT_LOAD_FAILED_BASE} + int{bmp2cbm::LOAD_TOO_MANY_COLOURS} == int{EXIT_TOO_MANY_COLOURS});
 
-constexpr int exit_status_for(LoadStatus status) { return int{EXIT_LOAD_FAILED_BASE} + int{status}; }
+constexpr int exit_status_for(bmp2cbm::LoadStatus status) { return int{EXIT_LOAD_FAILED_BASE} + int{status}; }

@@ -14,7 +14,7 @@ enum ViewerExitStatus : int {
     VIEWER_EXIT_EMPTY_PNG = 16,   // an empty picture (width or height 0) for a PNG output, which cannot hold it
 };
 
-constexpr int viewer_exit_status_for(CbmReadStatus status)
+constexpr int viewer_exit_status_for(bmp2cbm::CbmReadStatus status)
 {
     return int{VIEWER_EXIT_LOAD_FAILED_BASE} + int{status};
 }

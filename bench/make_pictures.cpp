@@ -7,6 +7,8 @@
 #include "bench/pictures.h"
 #include "image/file_io.h"
 
+using namespace bmp2cbm;
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {

@@ -2,6 +2,8 @@
 
 #include "tests/bmp_builder.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 constexpr std::uint8_t sprite_colours = 16;

@@ -12,6 +12,8 @@
 #include "bmp/bmp_decode.h"
 #include "cbm/cbm_encode.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 void report_per_pixel(benchmark::State& state, std::uint16_t width, std::uint16_t height)

@@ -12,6 +12,8 @@
 #include "bmp/bmp_decode.h"
 #include "image/file_io.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 constexpr std::size_t first_read_size = 64 * 1024;

@@ -3,6 +3,8 @@
 
 #include "bmp/bmp_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 constexpr std::uint64_t masks_start = 54;  // behind a 40-byte header, or at byte 40 of a longer one
@@ -52,3 +54,5 @@ LoadStatus read_colour_masks(ByteCursor& cursor, PictureLayout& layout)
     layout.fields = fields;
     return LOAD_OK;
 }
+
+}  // namespace bmp2cbm

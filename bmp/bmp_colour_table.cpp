@@ -1,6 +1,8 @@
 // Reading the colour table into the 6-bit palette.
 #include "bmp/bmp_decode_steps.h"
 
+namespace bmp2cbm {
+
 LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
                              std::vector<std::uint8_t>& palette)
 {
@@ -24,3 +26,5 @@ LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
     }
     return LOAD_OK;
 }
+
+}  // namespace bmp2cbm

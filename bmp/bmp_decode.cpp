@@ -7,6 +7,8 @@
 #include "bmp/bmp_decode_steps.h"
 #include "image/direct_colour.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // Obtains the palette block (all zero) and room for the pixels. The rows of
@@ -134,3 +136,5 @@ void free_indexed_image(IndexedImage& image)
 {
     image = IndexedImage{};
 }
+
+}  // namespace bmp2cbm

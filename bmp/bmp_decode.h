@@ -60,6 +60,8 @@
 #include "image/image_types.h"
 #include "image/load_status.h"
 
+namespace bmp2cbm {
+
 // The decoder looks at no byte past this far into a file. The largest
 // picture of the data model needs about 263 KiB (65,535 rows of 4 bytes, or
 // 65,535 pixels of 4 bytes in one row);
@@ -77,3 +79,5 @@ LoadStatus decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image,
 
 // Empties image; safe on a record that was never filled.
 void free_indexed_image(IndexedImage& image);
+
+}  // namespace bmp2cbm

@@ -15,6 +15,8 @@
 #include "image/image_types.h"
 #include "image/little_endian.h"
 
+namespace bmp2cbm {
+
 using ByteSpan = std::span<const std::uint8_t>;
 
 struct ByteCursor {
@@ -166,3 +168,5 @@ LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layou
 // keep it where the stream sets none; then adds index_offset to every pixel.
 LoadStatus read_rle_pixels(ByteCursor& cursor, const PictureLayout& layout,
                            std::vector<std::uint8_t>& pixels, std::uint8_t index_offset);
+
+}  // namespace bmp2cbm

@@ -6,6 +6,8 @@
 #include "bmp/bmp_decode_steps.h"
 #include "image/direct_colour.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 constexpr unsigned sample_bits = 8;
@@ -134,3 +136,5 @@ LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std
     }
     return LOAD_OK;
 }
+
+}  // namespace bmp2cbm

@@ -6,6 +6,8 @@
 #include "image/file_io.h"
 #include "image/little_endian.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 constexpr std::uint16_t bits_per_pixel = 8;
@@ -109,3 +111,5 @@ BmpWriteStatus serialize_bmp(const IndexedImage& image, std::size_t table_size, 
     put_rows_bottom_up(bytes, image, stride);
     return BMP_WRITE_OK;
 }
+
+}  // namespace bmp2cbm

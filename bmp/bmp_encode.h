@@ -19,6 +19,8 @@
 
 #include "image/image_types.h"
 
+namespace bmp2cbm {
+
 inline constexpr std::size_t bmp_file_header_size = 14;
 inline constexpr std::size_t bmp_info_header_size = 40;
 
@@ -38,3 +40,5 @@ const char* bmp_write_status_text(BmpWriteStatus status);
 // The bytes of the BMP file for image, with a colour table of table_size
 // entries. On failure bytes is left empty.
 BmpWriteStatus serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
+
+}  // namespace bmp2cbm

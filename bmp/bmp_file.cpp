@@ -3,6 +3,8 @@
 #include "image/file_io.h"
 #include "image/read_and_decode.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 BmpWriteStatus write_status_for(SaveStatus status)
@@ -33,3 +35,5 @@ BmpWriteStatus save_bmp(const std::string& path, const IndexedImage& image, std:
     }
     return write_status_for(write_file_replacing(path, bytes));
 }
+
+}  // namespace bmp2cbm

@@ -9,6 +9,8 @@
 #include "bmp/bmp_decode.h"
 #include "bmp/bmp_encode.h"
 
+namespace bmp2cbm {
+
 // Reads the BMP file at path and decodes it. The file is read in doubling
 // steps from 64 KiB only while the decoder lacks bytes, and never past
 // max_bmp_extent.
@@ -17,3 +19,5 @@ LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t i
 // Serializes image and writes it to path, replacing path only once the new
 // file is whole; on any failure path is left as it was.
 BmpWriteStatus save_bmp(const std::string& path, const IndexedImage& image, std::size_t table_size);
+
+}  // namespace bmp2cbm

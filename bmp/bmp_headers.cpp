@@ -4,6 +4,8 @@
 
 #include "bmp/bmp_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // Info headers of 16 bytes and more share the layout of the first 40 bytes;
@@ -83,3 +85,5 @@ LoadStatus read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers)
     return headers.info_header_size == os2_v1_header_size ? read_os2_v1_fields(cursor, headers)
                                                           : read_later_fields(cursor, headers);
 }
+
+}  // namespace bmp2cbm

@@ -3,6 +3,8 @@
 
 #include "bmp/bmp_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 constexpr std::int64_t max_side = 65535;
@@ -154,3 +156,5 @@ LoadStatus plan_picture(const BmpHeaders& headers, PictureLayout& layout)
     return is_direct_colour_depth(headers.bits_per_pixel) ? plan_direct_colour(headers, layout)
                                                           : plan_colour_table(headers, layout);
 }
+
+}  // namespace bmp2cbm

@@ -12,6 +12,8 @@
 
 #include "bmp/bmp_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 constexpr std::uint8_t escape_end_of_line = 0;
@@ -134,3 +136,5 @@ LoadStatus read_rle_pixels(ByteCursor& cursor, const PictureLayout& layout,
     }
     return LOAD_OK;
 }
+
+}  // namespace bmp2cbm

@@ -7,6 +7,8 @@
 #include "bmp/bmp_decode_steps.h"
 #include "image/byte_scan.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // Appends one row of 8-bit indices, adding offset to each.
@@ -82,3 +84,5 @@ LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layou
     }
     return largest < layout.colours_used ? LOAD_OK : LOAD_CORRUPT;
 }
+
+}  // namespace bmp2cbm

@@ -6,6 +6,8 @@
 #include <immintrin.h>
 #endif
 
+namespace bmp2cbm {
+
 namespace {
 
 // Every step-th byte from the first on is an index.
@@ -108,3 +110,5 @@ ColoursInUse find_colours_in_runs(VectorPath path, std::span<const std::uint8_t>
 {
     return find_colours(path, runs, 2);
 }
+
+}  // namespace bmp2cbm

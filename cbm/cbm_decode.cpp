@@ -4,6 +4,8 @@
 
 #include "image/little_endian.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // Checks 1 to 5: the tag, and a size of exactly 8 + 3N + L bytes.
@@ -103,3 +105,5 @@ CbmReadStatus decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm)
     cbm = std::move(read);
     return CBM_READ_OK;
 }
+
+}  // namespace bmp2cbm

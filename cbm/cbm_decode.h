@@ -32,6 +32,8 @@
 #include "cbm/cbm_format.h"
 #include "image/image_types.h"
 
+namespace bmp2cbm {
+
 enum CbmReadStatus : std::uint8_t {
     CBM_READ_OK = 0,
     CBM_READ_OPEN_FAILED = 1,     // the file cannot be opened or read (also a directory)
@@ -53,3 +55,5 @@ const char* cbm_read_status_text(CbmReadStatus status);
 // palette block with room for 256 entries (the first N as read, the rest 0)
 // and a data block of L bytes. On failure cbm is left empty.
 CbmReadStatus decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm);
+
+}  // namespace bmp2cbm

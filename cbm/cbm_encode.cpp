@@ -6,6 +6,8 @@
 #include "cbm/cbm_encode.h"
 #include "cbm/cbm_scan.h"
 
+namespace bmp2cbm {
+
 // The encoder reads the pixels once, 64 at a time, to find where stretches
 // of equal pixels start (cbm_scan.h). The rest follows from those bits:
 //   1. when there are no more stretches than half the pixels, the runs may
@@ -128,3 +130,5 @@ void free_cbm_image(CbmImage& cbm)
 {
     cbm = CbmImage{};
 }
+
+}  // namespace bmp2cbm

@@ -11,6 +11,8 @@
 #include "image/image_types.h"
 #include "image/vector_path.h"
 
+namespace bmp2cbm {
+
 enum EncodeStatus : std::uint8_t {
     ENCODE_OK = 0,
     ENCODE_TOO_MANY_COLOURS = 1,  // all 256 indices in use: N would not fit in a byte
@@ -45,3 +47,5 @@ std::span<const std::uint8_t> cbm_run_data(const CbmImage& cbm);
 
 // Empties cbm; safe on a record that was never filled.
 void free_cbm_image(CbmImage& cbm);
+
+}  // namespace bmp2cbm

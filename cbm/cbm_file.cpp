@@ -2,6 +2,8 @@
 
 #include "image/file_io.h"
 
+namespace bmp2cbm {
+
 SaveStatus save_cbm(const std::string& path, const CbmImage& cbm)
 {
     // The runs go out from the record itself, behind the header and palette.
@@ -28,3 +30,5 @@ CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm)
     }
     return decode_cbm(bytes, cbm);
 }
+
+}  // namespace bmp2cbm

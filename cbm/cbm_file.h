@@ -8,9 +8,13 @@
 #include "cbm/cbm_encode.h"
 #include "image/save_status.h"
 
+namespace bmp2cbm {
+
 // Writes the CBM file for cbm to path, replacing it only once it is whole.
 SaveStatus save_cbm(const std::string& path, const CbmImage& cbm);
 
 // Reads the CBM file at path and decodes it. Reads at most
 // cbm_max_file_size + 1 bytes, so a huge file is never read whole.
 CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm);
+
+}  // namespace bmp2cbm

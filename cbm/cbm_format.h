@@ -30,6 +30,8 @@
 
 #include "image/image_types.h"
 
+namespace bmp2cbm {
+
 inline constexpr std::uint8_t cbm_tag = 0x63;
 inline constexpr std::size_t cbm_header_size = 8;
 inline constexpr std::size_t cbm_max_run = 255;
@@ -39,3 +41,5 @@ inline constexpr std::size_t cbm_max_colour_count = 255;
 // that takes one byte more can tell every longer file from a valid one.
 inline constexpr std::size_t cbm_max_file_size =
     cbm_header_size + palette_entry_size * cbm_max_colour_count + 0xFFFF;
+
+}  // namespace bmp2cbm

@@ -14,6 +14,8 @@
 #include "image/image_types.h"
 #include "image/vector_path.h"
 
+namespace bmp2cbm {
+
 using StartWord = std::uint64_t;
 inline constexpr std::size_t pixels_per_start_word = 64;
 
@@ -50,3 +52,5 @@ ColoursInUse find_colours_in_use(VectorPath path, std::span<const std::uint8_t> 
 
 // Which indices the runs use: the first byte of each pair of runs.
 ColoursInUse find_colours_in_runs(VectorPath path, std::span<const std::uint8_t> runs);
+
+}  // namespace bmp2cbm

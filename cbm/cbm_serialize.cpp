@@ -1,6 +1,8 @@
 #include "cbm/cbm_encode.h"
 #include "image/little_endian.h"
 
+namespace bmp2cbm {
+
 std::vector<std::uint8_t> serialize_cbm_head(const CbmImage& cbm)
 {
     const std::size_t palette_bytes = std::size_t{cbm.colour_count} * palette_entry_size;
@@ -27,3 +29,5 @@ std::vector<std::uint8_t> serialize_cbm(const CbmImage& cbm)
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
+
+}  // namespace bmp2cbm

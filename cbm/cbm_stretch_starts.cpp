@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+namespace bmp2cbm {
+
 namespace {
 
 // Word w of the stretch starts, one pixel at a time; adds the starts found
@@ -167,3 +169,5 @@ std::size_t count_extra_runs(const StretchStarts& starts, std::size_t count)
     }
     return extra;
 }
+
+}  // namespace bmp2cbm

@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+namespace bmp2cbm {
+
 namespace {
 
 bool palette_holds_entries(const CbmImage& cbm)
@@ -178,3 +180,5 @@ CbmViewStatus make_swatch(const CbmImage& cbm, IndexedImage& image)
     image.palette = palette_block_of(cbm);
     return CBM_VIEW_OK;
 }
+
+}  // namespace bmp2cbm

@@ -18,6 +18,8 @@
 #include "image/image_types.h"
 #include "image/vector_path.h"
 
+namespace bmp2cbm {
+
 inline constexpr std::size_t swatch_columns = 16;
 inline constexpr std::size_t swatch_cell_size = 8;
 
@@ -45,3 +47,5 @@ CbmViewStatus expand_cbm_using(VectorPath path, const CbmImage& cbm, IndexedImag
 
 // The swatch of the palette of cbm (see above). On failure image is left empty.
 CbmViewStatus make_swatch(const CbmImage& cbm, IndexedImage& image);
+
+}  // namespace bmp2cbm

@@ -6,6 +6,8 @@
 #include "cbm/cbm_format.h"
 #include "cbm/cbm_scan.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // Runs are written into a block on the stack, which is appended to the run
@@ -148,3 +150,5 @@ void write_runs(VectorPath path, std::span<const std::uint8_t> pixels, const Str
 #endif
     write_runs_plain(pixels, starts, runs);
 }
+
+}  // namespace bmp2cbm

@@ -9,6 +9,8 @@
 
 #include "conversion_check.h"
 
+using namespace bmp2cbm;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const ConversionCheck check = check_conversion(std::span<const std::uint8_t>(data, size));

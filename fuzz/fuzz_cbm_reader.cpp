@@ -11,6 +11,8 @@
 #include "cbm/cbm_encode.h"
 #include "cbm_validity.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 [[noreturn]] void report(const char* fault, CbmReadStatus status, CbmFault validity)

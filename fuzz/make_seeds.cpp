@@ -14,6 +14,8 @@
 #include "sample_gifs.h"
 #include "sample_pngs.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 namespace fs = std::filesystem;

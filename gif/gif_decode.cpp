@@ -5,6 +5,8 @@
 #include "gif/gif_decode_steps.h"
 #include "gif/gif_signature.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 LoadStatus decode_first_image(std::span<const std::uint8_t> bytes, IndexedImage& image)
@@ -54,3 +56,5 @@ LoadStatus decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image)
     }
     return status;
 }
+
+}  // namespace bmp2cbm

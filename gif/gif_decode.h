@@ -47,6 +47,8 @@
 #include "image/image_types.h"
 #include "image/load_status.h"
 
+namespace bmp2cbm {
+
 // The decoder looks at no byte past this far into a file. The largest first
 // image of the data model needs at most about 97 KiB of LZW data (65,535
 // codes of 12 bits at worst, in sub-blocks of 255 bytes) and 1.5 KiB of
@@ -58,3 +60,5 @@ inline constexpr std::size_t max_gif_extent = std::size_t{1} << 20;
 // Decodes the first image of a GIF file held in memory. On failure image is
 // left empty.
 LoadStatus decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image);
+
+}  // namespace bmp2cbm

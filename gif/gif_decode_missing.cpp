@@ -4,9 +4,13 @@
 
 #include "gif/gif_signature.h"
 
+namespace bmp2cbm {
+
 LoadStatus decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image)
 {
     image = IndexedImage{};
     const LoadStatus signature = check_gif_signature(bytes);
     return signature == LOAD_OK ? LOAD_UNSUPPORTED : signature;
 }
+
+}  // namespace bmp2cbm

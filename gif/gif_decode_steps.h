@@ -18,6 +18,8 @@
 
 #include "gif/gif_decode.h"
 
+namespace bmp2cbm {
+
 struct GifInput {
     std::span<const std::uint8_t> bytes;
     std::size_t position = 0;
@@ -75,3 +77,5 @@ LoadStatus read_gif_pixels(const GifInput& input, GifFileType& gif, const GifLay
 // The palette block of the table in force: each component >> 2, zero behind
 // the table.
 void fill_gif_palette(const ColorMapObject& table, std::vector<std::uint8_t>& palette);
+
+}  // namespace bmp2cbm

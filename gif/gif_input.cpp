@@ -4,6 +4,8 @@
 
 #include "gif/gif_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // Hands giflib the next wanted bytes, all of them or none: a short read
@@ -65,3 +67,5 @@ LoadStatus gif_failure_status(const GifInput& input, int error)
         return LOAD_CORRUPT;
     }
 }
+
+}  // namespace bmp2cbm

@@ -4,6 +4,8 @@
 
 #include "gif/gif_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 bool fits_data_model(GifWord width, GifWord height)
@@ -54,3 +56,5 @@ void fill_gif_palette(const ColorMapObject& table, std::vector<std::uint8_t>& pa
         palette[palette_entry_size * i + 2] = to_6_bits(colour.Blue);
     }
 }
+
+}  // namespace bmp2cbm

@@ -5,6 +5,8 @@
 
 #include "gif/gif_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // The rows of an image in stored order: one pass from the top, or the four
@@ -103,3 +105,5 @@ LoadStatus read_gif_pixels(const GifInput& input, GifFileType& gif, const GifLay
     }
     return LOAD_OK;
 }
+
+}  // namespace bmp2cbm

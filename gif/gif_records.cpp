@@ -2,6 +2,8 @@
 // block, and the first image descriptor ends the walk.
 #include "gif/gif_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // Reads one extension to its block terminator. giflib hands each data
@@ -44,3 +46,5 @@ LoadStatus read_first_image_descriptor(const GifInput& input, GifFileType& gif)
         }
     }
 }
+
+}  // namespace bmp2cbm

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace bmp2cbm {
+
 namespace {
 
 bool starts_as(std::span<const std::uint8_t> bytes, std::string_view signature)
@@ -21,3 +23,5 @@ LoadStatus check_gif_signature(std::span<const std::uint8_t> bytes)
     }
     return bytes.size() < gif_signature_size ? LOAD_TRUNCATED : LOAD_OK;
 }
+
+}  // namespace bmp2cbm

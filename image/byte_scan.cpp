@@ -6,6 +6,8 @@
 #include <immintrin.h>
 #endif
 
+namespace bmp2cbm {
+
 namespace {
 
 std::uint8_t largest_byte_plain(std::span<const std::uint8_t> bytes)
@@ -54,3 +56,5 @@ std::uint8_t largest_byte(std::span<const std::uint8_t> bytes)
 {
     return largest_byte(fastest_vector_path(), bytes);
 }
+
+}  // namespace bmp2cbm

@@ -7,8 +7,12 @@
 
 #include "image/vector_path.h"
 
+namespace bmp2cbm {
+
 // The largest byte of bytes, 0 when there are none. path must be available.
 std::uint8_t largest_byte(VectorPath path, std::span<const std::uint8_t> bytes);
 
 // The same on the fastest path.
 std::uint8_t largest_byte(std::span<const std::uint8_t> bytes);
+
+}  // namespace bmp2cbm

@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+namespace bmp2cbm {
+
 // The pixels are indexed in one pass, each colour getting the next index
 // when it first appears; then the indices are renumbered into the palette's
 // order. Most pictures that hold few colours repeat themselves, so a row
@@ -168,3 +170,5 @@ LoadStatus index_direct_colours(std::uint16_t width, std::uint16_t height, std::
     image = std::move(indexed);
     return LOAD_OK;
 }
+
+}  // namespace bmp2cbm

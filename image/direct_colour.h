@@ -17,6 +17,8 @@
 #include "image/image_types.h"
 #include "image/load_status.h"
 
+namespace bmp2cbm {
+
 inline constexpr std::size_t max_direct_colours = 255;
 inline constexpr std::size_t rgb_pixel_size = 3;
 
@@ -27,3 +29,5 @@ inline constexpr std::size_t rgb_pixel_size = 3;
 // width x height. On failure image is left empty.
 LoadStatus index_direct_colours(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> rgb,
                                 IndexedImage& image);
+
+}  // namespace bmp2cbm

@@ -8,6 +8,8 @@
 #include <new>
 #include <random>
 
+namespace bmp2cbm {
+
 InputFile open_input_file(const std::string& path)
 {
     InputFile file(std::fopen(path.c_str(), "rb"));
@@ -132,3 +134,5 @@ bool names_same_file(const std::string& a, const std::string& b)
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
 }
+
+}  // namespace bmp2cbm

@@ -12,6 +12,8 @@
 
 #include "image/save_status.h"
 
+namespace bmp2cbm {
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -77,3 +79,5 @@ void ignore_write_signals();
 // disk (a hard link, a symbolic link, or another spelling on a file system
 // that ignores case).
 bool names_same_file(const std::string& a, const std::string& b);
+
+}  // namespace bmp2cbm

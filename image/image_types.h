@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace bmp2cbm {
+
 // A palette entry is three bytes, red, green, blue, each a 6-bit component.
 inline constexpr std::size_t palette_entry_size = 3;
 inline constexpr std::size_t palette_entry_count = 256;
@@ -45,3 +47,5 @@ struct CbmImage {
     std::vector<std::uint8_t> data;     // pairs of index and run length
     std::uint32_t data_length = 0;      // bytes of data; 0 when no runs are stored
 };
+
+}  // namespace bmp2cbm

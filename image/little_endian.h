@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace bmp2cbm {
+
 inline std::uint16_t read_u16(std::span<const std::uint8_t> bytes, std::size_t at)
 {
     return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -29,3 +31,5 @@ inline void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value)
     put_u16(out, value & 0xFFFF);
     put_u16(out, value >> 16);
 }
+
+}  // namespace bmp2cbm

@@ -1,5 +1,7 @@
 #include "image/load_status.h"
 
+namespace bmp2cbm {
+
 const char* load_status_text(LoadStatus status)
 {
     switch (status) {
@@ -15,3 +17,5 @@ const char* load_status_text(LoadStatus status)
     }
     return "unknown load status";
 }
+
+}  // namespace bmp2cbm

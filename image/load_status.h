@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace bmp2cbm {
+
 enum LoadStatus : std::uint8_t {
     LOAD_OK = 0,
     LOAD_OPEN_FAILED = 1,       // the file cannot be opened or read
@@ -16,3 +18,5 @@ enum LoadStatus : std::uint8_t {
 };
 
 const char* load_status_text(LoadStatus status);
+
+}  // namespace bmp2cbm

@@ -7,6 +7,8 @@
 #include "gif/gif_decode.h"
 #include "png/png_decode.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 constexpr std::string_view bmp_signature = "BM";
@@ -55,3 +57,5 @@ LoadStatus decode_picture(std::span<const std::uint8_t> bytes, IndexedImage& ima
     }
     return LOAD_UNKNOWN_KIND;
 }
+
+}  // namespace bmp2cbm

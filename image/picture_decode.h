@@ -9,6 +9,8 @@
 #include "image/image_types.h"
 #include "image/load_status.h"
 
+namespace bmp2cbm {
+
 enum PictureKind : std::uint8_t {
     PICTURE_UNKNOWN = 0,
     PICTURE_BMP = 1,
@@ -27,3 +29,5 @@ std::size_t max_picture_extent();
 // LOAD_TRUNCATED, one of no kind that is read LOAD_UNKNOWN_KIND. On failure
 // image is left empty.
 LoadStatus decode_picture(std::span<const std::uint8_t> bytes, IndexedImage& image);
+
+}  // namespace bmp2cbm

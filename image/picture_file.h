@@ -6,6 +6,10 @@
 #include "image/image_types.h"
 #include "image/load_status.h"
 
+namespace bmp2cbm {
+
 // Reads the file at path, in growing steps only while the decoder lacks
 // bytes and never past max_picture_extent(), and decodes it.
 LoadStatus load_picture(const std::string& path, IndexedImage& image);
+
+}  // namespace bmp2cbm

@@ -13,6 +13,8 @@
 #include "image/file_io.h"
 #include "image/load_status.h"
 
+namespace bmp2cbm {
+
 inline constexpr std::size_t first_read_size = 64 * 1024;
 
 // decode(bytes) decodes a prefix of the file and returns its LoadStatus;
@@ -40,3 +42,5 @@ LoadStatus read_and_decode(const std::string& path, std::size_t max_extent, Deco
         next_read = std::min(bytes.size(), max_extent - bytes.size());
     }
 }
+
+}  // namespace bmp2cbm

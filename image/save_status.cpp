@@ -1,5 +1,7 @@
 #include "image/save_status.h"
 
+namespace bmp2cbm {
+
 const char* save_status_text(SaveStatus status)
 {
     switch (status) {
@@ -10,3 +12,5 @@ const char* save_status_text(SaveStatus status)
     }
     return "unknown save status";
 }
+
+}  // namespace bmp2cbm

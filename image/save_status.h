@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace bmp2cbm {
+
 enum SaveStatus : std::uint8_t {
     SAVE_OK = 0,
     SAVE_CREATE_FAILED = 1,   // no temporary file could be made beside the output
@@ -11,3 +13,5 @@ enum SaveStatus : std::uint8_t {
 };
 
 const char* save_status_text(SaveStatus status);
+
+}  // namespace bmp2cbm

@@ -1,5 +1,7 @@
 #include "image/vector_path.h"
 
+namespace bmp2cbm {
+
 const char* vector_path_name(VectorPath path)
 {
     switch (path) {
@@ -39,3 +41,5 @@ std::vector<VectorPath> available_vector_paths()
     }
     return paths;
 }
+
+}  // namespace bmp2cbm

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace bmp2cbm {
+
 enum VectorPath : std::uint8_t {
     VECTOR_PLAIN = 0,  // plain loops
     VECTOR_AVX2 = 1,   // 32 bytes at a time, with POPCNT and BMI1 (which AVX2 processors have)
@@ -24,3 +26,5 @@ VectorPath fastest_vector_path();
 
 // Every path this build and this processor run, the plain one first.
 std::vector<VectorPath> available_vector_paths();
+
+}  // namespace bmp2cbm

@@ -5,6 +5,8 @@
 #include "image/direct_colour.h"
 #include "png/png_decode_steps.h"
 
+namespace bmp2cbm {
+
 LoadStatus decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image)
 {
     image = IndexedImage{};
@@ -15,3 +17,5 @@ LoadStatus decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image)
     return is_palettized(samples) ? index_palette_samples(std::move(samples), image)
                                   : index_direct_colours(samples.width, samples.height, samples.samples, image);
 }
+
+}  // namespace bmp2cbm

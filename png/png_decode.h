@@ -42,6 +42,8 @@
 #include "image/image_types.h"
 #include "image/load_status.h"
 
+namespace bmp2cbm {
+
 // The decoder looks at no byte past this far into a file; a file that would
 // need more is LOAD_TOO_LARGE. The largest picture of the data model takes
 // about 0.6 MiB even stored without compression (65,535 RGBA pixels of 16
@@ -51,3 +53,5 @@ inline constexpr std::size_t max_png_extent = std::size_t{2} << 20;
 
 // Decodes a whole PNG file held in memory. On failure image is left empty.
 LoadStatus decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image);
+
+}  // namespace bmp2cbm

@@ -13,6 +13,8 @@
 
 #include "png/png_decode.h"
 
+namespace bmp2cbm {
+
 inline constexpr std::uint8_t png_colour_type_palette = 3;
 
 // What libpng read from a PNG file.
@@ -45,3 +47,5 @@ LoadStatus read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& sam
 // over from samples), the PLTE entries reduced to 6 bits. LOAD_CORRUPT for
 // an index past PLTE; on failure image is left empty.
 LoadStatus index_palette_samples(PngSamples&& samples, IndexedImage& image);
+
+}  // namespace bmp2cbm

@@ -15,6 +15,8 @@
 
 #include "image/file_io.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 constexpr int palette_bit_depth = 8;
@@ -185,3 +187,5 @@ PngWriteStatus serialize_png(const IndexedImage& image, std::size_t table_size, 
     bytes = std::move(out);
     return PNG_WRITE_OK;
 }
+
+}  // namespace bmp2cbm

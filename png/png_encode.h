@@ -14,6 +14,8 @@
 
 #include "image/image_types.h"
 
+namespace bmp2cbm {
+
 enum PngWriteStatus : std::uint8_t {
     PNG_WRITE_OK = 0,
     PNG_WRITE_INVALID_IMAGE = 1,        // blocks that do not match the record, or over 65,535 pixels
@@ -33,3 +35,5 @@ const char* png_write_status_text(PngWriteStatus status);
 // The bytes of the PNG file for image, with a PLTE of table_size entries.
 // On failure bytes is left empty.
 PngWriteStatus serialize_png(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
+
+}  // namespace bmp2cbm

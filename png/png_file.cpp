@@ -2,6 +2,8 @@
 
 #include "image/file_io.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 PngWriteStatus write_status_for(SaveStatus status)
@@ -25,3 +27,5 @@ PngWriteStatus save_png(const std::string& path, const IndexedImage& image, std:
     }
     return write_status_for(write_file_replacing(path, bytes));
 }
+
+}  // namespace bmp2cbm

@@ -6,6 +6,10 @@
 
 #include "png/png_encode.h"
 
+namespace bmp2cbm {
+
 // Serializes image and writes it to path, replacing path only once the new
 // file is whole; on any failure path is left as it was.
 PngWriteStatus save_png(const std::string& path, const IndexedImage& image, std::size_t table_size);
+
+}  // namespace bmp2cbm

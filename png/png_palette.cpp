@@ -6,6 +6,8 @@
 
 #include "png/png_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 // The largest index, in a loop the compiler turns into vector instructions.
@@ -42,3 +44,5 @@ LoadStatus index_palette_samples(PngSamples&& samples, IndexedImage& image)
     image = std::move(indexed);
     return LOAD_OK;
 }
+
+}  // namespace bmp2cbm

@@ -20,6 +20,8 @@
 #include "image/direct_colour.h"
 #include "png/png_decode_steps.h"
 
+namespace bmp2cbm {
+
 namespace {
 
 constexpr std::size_t png_signature_size = 8;
@@ -402,3 +404,5 @@ LoadStatus read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& sam
     }
     return status;
 }
+
+}  // namespace bmp2cbm

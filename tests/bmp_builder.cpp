@@ -4,6 +4,8 @@
 
 #include "image/little_endian.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 std::vector<std::uint8_t> info_header(const BmpPlan& plan, std::uint32_t image_size)

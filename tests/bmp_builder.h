@@ -54,4 +54,4 @@ BmpPlan standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::u
 
 // A picture as loaded, for tests that start behind the decoder. Palette
 // entry i is (i % 64, i / 4 % 64, 63 - i % 64), so neighbouring entries differ.
-IndexedImage indexed_image(std::uint16_t width, std::uint16_t height, std::vector<std::uint8_t> pixels);
+bmp2cbm::IndexedImage indexed_image(std::uint16_t width, std::uint16_t height, std::vector<std::uint8_t> pixels);

@@ -6,6 +6,8 @@
 #include "bmp/bmp_decode.h"
 #include "bmp_builder.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

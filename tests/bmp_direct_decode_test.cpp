@@ -10,6 +10,8 @@
 #include "bmp/bmp_decode_steps.h"
 #include "bmp_builder.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

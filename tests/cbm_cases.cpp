@@ -1,5 +1,7 @@
 #include "cbm_cases.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

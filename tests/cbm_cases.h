@@ -15,7 +15,7 @@ std::vector<std::uint8_t> valid_cbm();
 struct DamagedCbm {
     std::string name;
     std::vector<std::uint8_t> bytes;
-    CbmReadStatus status;  // what the decoder says
+    bmp2cbm::CbmReadStatus status;  // what the decoder says
     int exit_status;       // what cbm2bmp ends with
 };
 

@@ -7,6 +7,8 @@
 #include "cbm_cases.h"
 #include "scratch_dir.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,8 @@
 #include "bmp_builder.h"
 #include "cbm/cbm_encode.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -4,6 +4,8 @@
 
 #include "cbm/cbm_encode.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 std::size_t read_u16(std::span<const std::uint8_t> bytes, std::size_t at)

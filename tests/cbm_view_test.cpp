@@ -6,6 +6,8 @@
 #include "cbm/cbm_view.h"
 #include "cbm_cases.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

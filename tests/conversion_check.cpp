@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+using namespace bmp2cbm;
+
 namespace {
 
 bool is_documented_decode_status(LoadStatus status)

@@ -33,11 +33,11 @@ enum ConversionFault : std::uint8_t {
 const char* conversion_fault_text(ConversionFault fault);
 
 struct ConversionCheck {
-    LoadStatus load_status = LOAD_OK;
-    EncodeStatus encode_status = ENCODE_OK;  // set only after LOAD_OK
+    bmp2cbm::LoadStatus load_status = bmp2cbm::LOAD_OK;
+    bmp2cbm::EncodeStatus encode_status = bmp2cbm::ENCODE_OK;  // set only after LOAD_OK
     ConversionFault fault = CONVERSION_SOUND;
     CbmFault cbm_fault = CBM_VALID;
-    IndexedImage image;              // as decoded
+    bmp2cbm::IndexedImage image;              // as decoded
     std::vector<std::uint8_t> cbm;   // the CBM file, when one was built
 };
 

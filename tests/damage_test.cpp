@@ -15,11 +15,12 @@
 #include "sample_gifs.h"
 #include "sample_pngs.h"
 #include "scratch_dir.h"
+#include "print_load_status.h"
+
+using namespace bmp2cbm;
 
 // Beside SamplePicture and LoadStatus, so that GoogleTest finds them.
 void PrintTo(const SamplePicture& sample, std::ostream* out) { *out << sample.name; }
-void PrintTo(LoadStatus status, std::ostream* out) { *out << int{status} << " (" << load_status_text(status) << ")"; }
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -4,6 +4,8 @@
 
 #include "image/direct_colour.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -8,6 +8,8 @@
 #include <memory>
 #endif
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

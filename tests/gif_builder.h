@@ -51,7 +51,7 @@ GifPlan single_image_gif(std::uint16_t width, std::uint16_t height, std::vector<
 // What decoding the file of plan gives, worked out from the plan: the
 // screen, the first image put in place, the background index elsewhere
 // (0 when past the table in force), the table in force as the palette.
-IndexedImage expected_gif_picture(const GifPlan& plan);
+bmp2cbm::IndexedImage expected_gif_picture(const GifPlan& plan);
 
 // Offsets into the file of plan: the end of the screen descriptor and
 // global table, the end of the first image's descriptor and local table.

@@ -15,6 +15,8 @@
 #include "process.h"
 #include "scratch_dir.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 namespace fs = std::filesystem;

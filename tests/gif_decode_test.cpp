@@ -8,6 +8,8 @@
 #include "gif_builder.h"
 #include "image/picture_decode.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

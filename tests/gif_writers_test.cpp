@@ -23,6 +23,8 @@
 #include <gif_lib.h>
 #endif
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -5,6 +5,8 @@
 
 #include "image/picture_decode.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

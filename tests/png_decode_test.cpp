@@ -8,8 +8,9 @@
 #include "image/direct_colour.h"
 #include "png/png_decode_steps.h"
 #include "png_builder.h"
+#include "print_load_status.h"
 
-void PrintTo(LoadStatus status, std::ostream* out);
+using namespace bmp2cbm;
 
 namespace {
 

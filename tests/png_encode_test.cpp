@@ -10,6 +10,8 @@
 #include "png_builder.h"
 #include "scratch_dir.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

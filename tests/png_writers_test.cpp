@@ -16,6 +16,8 @@
 #include "png/png_decode_steps.h"
 #include "scratch_dir.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -14,8 +14,9 @@
 #include "netpbm_reader.h"
 #include "png/png_decode_steps.h"
 #include "scratch_dir.h"
+#include "print_load_status.h"
 
-void PrintTo(LoadStatus status, std::ostream* out);
+using namespace bmp2cbm;
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "process.h"
 #include "scratch_dir.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include "bmp_builder.h"
 #include "image/direct_colour.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -2,6 +2,8 @@
 
 #include "gif_builder.h"
 
+using namespace bmp2cbm;
+
 #if BMP2CBM_HAVE_GIF
 
 namespace {

@@ -12,7 +12,7 @@
 struct SamplePicture {
     std::string name;
     std::vector<std::uint8_t> bytes;
-    IndexedImage picture;         // what decoding the whole file gives
+    bmp2cbm::IndexedImage picture;         // what decoding the whole file gives
     std::size_t pixels_end = 0;   // size of the file up to its last byte that carries a pixel
     std::size_t headers_end = 0;  // size of the headers, whose every byte the damage tests change
     bool every_byte_checked = false;  // the headers are under a checksum: no change of one byte converts

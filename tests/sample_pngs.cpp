@@ -5,6 +5,8 @@
 #include "image/direct_colour.h"
 #include "png_builder.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

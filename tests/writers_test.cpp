@@ -14,6 +14,8 @@
 #include "cbm/cbm_encode.h"
 #include "scratch_dir.h"
 
+using namespace bmp2cbm;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <vector>
 
+using namespace bmp2cbm;
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {

@@ -1,0 +1,16 @@
+// How the tests print a LoadStatus: its number and its text. In the
+// status's namespace, where GoogleTest finds it.
+#pragma once
+
+#include <ostream>
+
+#include "image/load_status.h"
+
+namespace bmp2cbm {
+
+inline void PrintTo(LoadStatus status, std::ostream* out)
+{
+    *out << int{status} << " (" << load_status_text(status) << ")";
+}
+
+}  // namespace bmp2cbm
