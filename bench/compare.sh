@@ -13,10 +13,15 @@
 #      the targets each picture misses;
 #   2. per picture: bmp2cbm's instructions per pixel in each stage (callgrind,
 #      inclusive per function: decode_bmp, build_cbm, serialize_cbm_head; the
-#      rest is start-up, file work and exit).
+#      rest is start-up, file work and exit);
+#   3. per picture and kind (bench/pictures/: palette PNG, RGB PNG, GIF and
+#      24-bit BMP, written by ImageMagick): the instructions of bmp2cbm, of cp
+#      copying the same file and of convert writing it as BMP.
 # Targets: Ir of bmp2cbm at most 0.3 x cp's; wall at most 1.1 x the floor's;
 # pipeline at most 0.1 ns per pixel on one_colour and 0.4 on the others; Ir
-# of cbm2bmp at most 0.5 x cp's on the CBM file.
+# of cbm2bmp at most 0.5 x cp's on the CBM file. For the other kinds: Ir
+# below cp's on the one-colour and sprite-sheet pictures, and at least 20 x
+# below convert's on all of them.
 #
 # Usage: bench/compare.sh [--install] [--rounds N]
 #   --install   install the missing Debian packages first (apt-get), ImageMagick too
@@ -210,3 +215,36 @@ echo
 echo "| picture | decode Ir/pixel | encode Ir/pixel | serialize Ir/pixel | rest Ir/pixel | whole Ir/pixel | decode_bmp in-process | build_cbm in-process |"
 echo "|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${stage_rows[@]}"
+
+# The same pictures in the other kinds bmp2cbm reads, instructions only.
+echo
+echo "| picture | kind | bytes | Ir bmp2cbm | Ir cp | Ir convert | bmp2cbm / cp | convert / bmp2cbm | targets missed |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for picture in "${pictures[@]}"; do
+  for kind in palette.png rgb.png gif 24.bmp; do
+    case "$kind" in
+      gif) file="$picture.gif" ;;
+      *) file="${picture}_$kind" ;;
+    esac
+    echo "measuring $file ..." >&2
+    cp "$repo/bench/pictures/$file" "$file"
+    ir_b="$(instructions "$bmp2cbm" "$file")"
+    ir_c="$(instructions cp "$file" "copy-$file")"
+    ir_m=""
+    $have_convert && ir_m="$(instructions "$convert" "$file" out.bmp)"
+    python3 - "$picture" "$kind" "$(stat -c %s "$file")" "$ir_b" "$ir_c" "$ir_m" <<'EOF3'
+import sys
+
+picture, kind, size, ir_b, ir_c, ir_m = sys.argv[1:7]
+missed = []
+if picture in ("one_colour", "sprite_sheet") and int(ir_b) >= int(ir_c):
+    missed.append("Ir not below cp's")
+if ir_m and int(ir_m) < 20 * int(ir_b):
+    missed.append("Ir not 20 x below convert's")
+cells = [picture, kind, f"{int(size):,}", f"{int(ir_b):,}", f"{int(ir_c):,}",
+         f"{int(ir_m):,}" if ir_m else "—", f"{int(ir_b) / int(ir_c):.2f}",
+         f"{int(ir_m) / int(ir_b):.1f}" if ir_m else "—", ", ".join(missed) or "none"]
+print("| " + " | ".join(cells) + " |")
+EOF3
+  done
+done
