@@ -15,6 +15,7 @@
 #include "netpbm_reader.h"
 #include "png/png_decode_steps.h"
 #include "scratch_dir.h"
+#include "source_picture.h"
 
 using namespace bmp2cbm;
 
@@ -171,16 +172,7 @@ TEST_P(PngWriterFiles, DecodeToTheSourceColoursWithThePaletteInTheStatedOrder)
     ASSERT_EQ(status, LOAD_OK) << load_status_text(status);
     ASSERT_EQ(image.width, source.width);
     ASSERT_EQ(image.height, source.height);
-    std::size_t wrong_pixels = 0;
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint8_t* entry = &image.palette[palette_entry_size * image.pixels[i]];
-        const std::uint8_t* expected = &source_rgb[3 * i];
-        const bool same = entry[0] == to_6_bits(expected[0]) && entry[1] == to_6_bits(expected[1]) &&
-                          entry[2] == to_6_bits(expected[2]);
-        if (!same && wrong_pixels++ == 0) {
-            ADD_FAILURE() << "first wrong pixel at x " << i % source.width << ", y " << i / source.width;
-        }
-    }
+    const std::size_t wrong_pixels = count_wrong_pixels(image, source_rgb, source.width);
     EXPECT_EQ(wrong_pixels, 0u);
 
     CbmImage cbm;
