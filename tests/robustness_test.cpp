@@ -11,6 +11,7 @@
 #include "bmp/bmp_decode.h"
 #include "bmp_builder.h"
 #include "cbm/cbm_encode.h"
+#include "measured_run.h"
 #include "process.h"
 #include "sanitized.h"
 #include "scratch_dir.h"
@@ -63,13 +64,6 @@ Bytes striped_pixels(std::size_t width, std::size_t height, std::size_t run_leng
     return pixels;
 }
 
-struct Cost {
-    long peak_rss_kib = 0;
-    long long bytes_read = 0;  // from every file, the input among them
-    long long read_calls = 0;
-    microseconds wall_time{};
-};
-
 // How much more than a small file's run a run may read and hold, and
 // whether its time is compared: a run that does the small run's work must
 // take about as long.
@@ -84,28 +78,12 @@ class Robustness : public testing::Test {
 protected:
     ProcessResult convert(const std::string& input, ProcessOptions options = {})
     {
-        options.working_directory = scratch.path.string();
-        options.peak_rss_runner = PEAK_RSS_RUNNER_PATH;
-        return run_process({BMP2CBM_PATH, input}, options);
+        return convert_measured(scratch.path.string(), input, options);
     }
 
-    // The least memory and time of a few runs, which are those least
-    // disturbed by whatever else the machine does; the most read.
     Cost cost_of(const std::string& input, int expected_exit_status)
     {
-        static constexpr int runs = 5;
-        Cost cost{std::numeric_limits<long>::max(), 0, 0, microseconds::max()};
-        for (int run = 0; run < runs; ++run) {
-            const ProcessResult result = convert(input);
-            EXPECT_EQ(result.exit_status, expected_exit_status) << input;
-            EXPECT_GT(result.peak_rss_kib, 0) << "the runner reported no peak";
-            EXPECT_GT(result.bytes_read, 0) << "the runner reported no bytes read";
-            cost.peak_rss_kib = std::min(cost.peak_rss_kib, result.peak_rss_kib);
-            cost.bytes_read = std::max(cost.bytes_read, result.bytes_read);
-            cost.read_calls = std::max(cost.read_calls, result.read_calls);
-            cost.wall_time = std::min(cost.wall_time, result.wall_time);
-        }
-        return cost;
+        return cost_of_runs(scratch.path.string(), input, expected_exit_status, ReadsReported::checked);
     }
 
     // The cost of converting a small standard file, for comparison.
