@@ -57,17 +57,6 @@ Bytes raw_rows()
     return raw;
 }
 
-const Bytes png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-Bytes concatenated(const std::vector<Bytes>& parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts) {
-        out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
-}
-
 // The 16 x 16 picture with extra chunks between IHDR and IDAT, and
 // idat_data instead of its own rows when given.
 Bytes picture_with(const Bytes& before_idat, const Bytes& idat_data = {})
