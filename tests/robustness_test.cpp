@@ -13,6 +13,7 @@
 #include "cbm/cbm_encode.h"
 #include "measured_run.h"
 #include "process.h"
+#include "runs_at_once.h"
 #include "sanitized.h"
 #include "scratch_dir.h"
 
@@ -360,22 +361,11 @@ TEST_F(Robustness, SixtyFourConversionsAtOnceInOneDirectory)
     }
     std::sort(expected_entries.begin(), expected_entries.end());
 
-    int gate[2];
-    ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
-    ProcessOptions options;
-    options.working_directory = scratch.path.string();
-    options.start_gate = gate[0];
-    std::vector<RunningProcess> running;
-    for (const std::string& input : inputs) {
-        running.push_back(start_process({BMP2CBM_PATH, input}, options));
-    }
-    close(gate[0]);
-    const std::string go(running.size(), 'g');
-    EXPECT_EQ(write(gate[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
-    close(gate[1]);
+    std::vector<ProcessResult> results;
+    ASSERT_NO_FATAL_FAILURE(convert_at_once(scratch.path.string(), inputs, results));
 
-    for (std::size_t i = 0; i < running.size(); ++i) {
-        const ProcessResult result = finish_process(running[i]);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ProcessResult& result = results[i];
         const std::size_t output = std::min<std::size_t>(i, own_inputs);
         EXPECT_EQ(result.exit_status, 0) << inputs[i];
         EXPECT_EQ(result.standard_output, outputs[output].printed) << inputs[i];
