@@ -15,6 +15,7 @@
 #include "cbm/cbm_encode.h"
 #include "conversion_check.h"
 #include "gif/gif_decode.h"
+#include "fixture_names.h"
 #include "scratch_dir.h"
 #include "source_picture.h"
 
@@ -64,14 +65,7 @@ void PrintTo(const GifWriterFile& file, std::ostream* out) { *out << file.gif; }
 
 std::string test_name(const testing::TestParamInfo<GifWriterFile>& info)
 {
-    std::string name = info.param.gif;
-    name.erase(name.rfind('.'));
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return file_test_name(info.param.gif);
 }
 
 // The first image as giflib's whole-file reader gives it, put on its screen
@@ -209,13 +203,7 @@ TEST(GifWriterTable, ListsEveryGifFileOfTheDirectory)
     for (const GifWriterFile& file : gif_writer_files) {
         listed.insert(file.gif);
     }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(gif_writers_dir)) {
-        if (entry.path().extension() == ".gif") {
-            present.insert(entry.path().filename().string());
-        }
-    }
-    EXPECT_EQ(listed, present);
+    EXPECT_EQ(listed, file_names_with_extension(gif_writers_dir, ".gif"));
 }
 
 }  // namespace

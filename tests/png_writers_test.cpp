@@ -14,6 +14,7 @@
 #include "cbm/cbm_encode.h"
 #include "netpbm_reader.h"
 #include "png/png_decode_steps.h"
+#include "fixture_names.h"
 #include "scratch_dir.h"
 #include "source_picture.h"
 
@@ -184,14 +185,7 @@ TEST_P(PngWriterFiles, DecodeToTheSourceColoursWithThePaletteInTheStatedOrder)
 
 std::string test_name(const testing::TestParamInfo<WriterFile>& info)
 {
-    std::string name = info.param.png;
-    name.erase(name.rfind('.'));
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return file_test_name(info.param.png);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PngWriterFiles, testing::ValuesIn(writer_files), test_name);
@@ -203,13 +197,7 @@ TEST(PngWriterTable, ListsEveryPngFileOfTheDirectory)
     for (const WriterFile& file : writer_files) {
         listed.insert(file.png);
     }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(writers_dir)) {
-        if (entry.path().extension() == ".png") {
-            present.insert(entry.path().filename().string());
-        }
-    }
-    EXPECT_EQ(listed, present);
+    EXPECT_EQ(listed, file_names_with_extension(writers_dir, ".png"));
 }
 
 // Every colour type and bit depth comes from at least two writers, and

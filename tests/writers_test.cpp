@@ -10,6 +10,7 @@
 
 #include "bmp/bmp_decode.h"
 #include "cbm/cbm_encode.h"
+#include "fixture_names.h"
 #include "scratch_dir.h"
 #include "source_picture.h"
 
@@ -138,14 +139,7 @@ TEST_P(WriterFiles, DecodeToTheSourceColoursAndEncode)
 
 std::string test_name(const testing::TestParamInfo<WriterFile>& info)
 {
-    std::string name = info.param.bmp;
-    name.erase(name.rfind('.'));
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return file_test_name(info.param.bmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WriterFiles, testing::ValuesIn(writer_files), test_name);
@@ -157,13 +151,7 @@ TEST(WriterTable, ListsEveryBmpFileOfTheDirectory)
     for (const WriterFile& file : writer_files) {
         listed.insert(file.bmp);
     }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(writers_dir)) {
-        if (entry.path().extension() == ".bmp") {
-            present.insert(entry.path().filename().string());
-        }
-    }
-    EXPECT_EQ(listed, present);
+    EXPECT_EQ(listed, file_names_with_extension(writers_dir, ".bmp"));
 }
 
 }  // namespace
