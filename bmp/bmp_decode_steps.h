@@ -60,6 +60,18 @@ inline LoadStatus skip_to(ByteCursor& cursor, std::uint64_t position)
     return LOAD_OK;
 }
 
+// Moves to the pixel data at offset and hands out height rows of stride
+// bytes each but the last, of which only its row_bytes are needed: the
+// padding behind the last row may be missing. height is at least 1.
+inline LoadStatus take_rows(ByteCursor& cursor, std::uint64_t offset, std::size_t stride, std::size_t height,
+                            std::size_t row_bytes, ByteSpan& rows)
+{
+    if (const LoadStatus status = skip_to(cursor, offset); status != LOAD_OK) {
+        return status;
+    }
+    return take_bytes(cursor, stride * (height - 1) + row_bytes, rows);
+}
+
 inline constexpr std::uint32_t file_header_size = 14;
 inline constexpr std::uint32_t os2_v1_header_size = 12;
 

@@ -101,11 +101,8 @@ LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std
     const std::size_t row_bytes = width * (layout.bits_per_pixel / 8);
     const std::size_t stride = (row_bytes + 3) / 4 * 4;
     ByteSpan rows;
-    LoadStatus status = skip_to(cursor, layout.pixel_data_offset);
-    if (status == LOAD_OK) {
-        status = take_bytes(cursor, stride * (height - 1) + row_bytes, rows);
-    }
-    if (status != LOAD_OK) {
+    if (const LoadStatus status = take_rows(cursor, layout.pixel_data_offset, stride, height, row_bytes, rows);
+        status != LOAD_OK) {
         return status;
     }
     PixelReaders readers;

@@ -60,11 +60,8 @@ LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layou
     const std::size_t stride = (row_bits + 31) / 32 * 4;
     // The padding behind the last row is not needed.
     ByteSpan rows;
-    LoadStatus status = skip_to(cursor, layout.pixel_data_offset);
-    if (status == LOAD_OK) {
-        status = take_bytes(cursor, stride * (height - 1) + row_bytes, rows);
-    }
-    if (status != LOAD_OK) {
+    if (const LoadStatus status = take_rows(cursor, layout.pixel_data_offset, stride, height, row_bytes, rows);
+        status != LOAD_OK) {
         return status;
     }
     // With an entry for every index the bits can hold, no index is checked.

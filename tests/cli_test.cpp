@@ -8,6 +8,7 @@
 
 #include "bmp_builder.h"
 #include "process.h"
+#include "runs_at_once.h"
 #include "scratch_dir.h"
 
 using namespace bmp2cbm;
@@ -164,22 +165,15 @@ TEST_F(Bmp2Cbm, InputsThatDifferBehindTheirFirstDotGetOutputsOfTheirOwn)
     }
     std::sort(expected_entries.begin(), expected_entries.end());
 
-    int gate[2];
-    ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
-    ProcessOptions options;
-    options.working_directory = scratch.path.string();
-    options.start_gate = gate[0];
-    std::vector<RunningProcess> running;
+    std::vector<std::string> inputs;
     for (const std::string& stem : stems) {
-        running.push_back(start_process({BMP2CBM_PATH, stem + ".bmp"}, options));
+        inputs.push_back(stem + ".bmp");
     }
-    close(gate[0]);
-    const std::string go(running.size(), 'g');
-    EXPECT_EQ(write(gate[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
-    close(gate[1]);
+    std::vector<ProcessResult> results;
+    ASSERT_NO_FATAL_FAILURE(convert_at_once(scratch.path.string(), inputs, results));
 
     for (std::uint8_t i = 0; i < count; ++i) {
-        const ProcessResult result = finish_process(running[i]);
+        const ProcessResult& result = results[i];
         EXPECT_EQ(result.exit_status, 0) << stems[i];
         EXPECT_EQ(result.standard_output, "2") << stems[i];
     }

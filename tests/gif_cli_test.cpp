@@ -12,7 +12,9 @@
 #include "cbm/cbm_encode.h"
 #include "gif/gif_decode.h"
 #include "gif_builder.h"
+#include "measured_run.h"
 #include "process.h"
+#include "sanitized.h"
 #include "scratch_dir.h"
 
 using namespace bmp2cbm;
@@ -27,10 +29,7 @@ const fs::path fixture = fs::path(TEST_DATA_DIR) / "gif_writers" / "c12_pil.gif"
 
 ProcessResult convert_in(const ScratchDir& scratch, const std::string& input)
 {
-    ProcessOptions options;
-    options.working_directory = scratch.path.string();
-    options.peak_rss_runner = PEAK_RSS_RUNNER_PATH;
-    return run_process({BMP2CBM_PATH, input}, options);
+    return convert_measured(scratch.path.string(), input);
 }
 
 #if BMP2CBM_HAVE_GIF
@@ -63,21 +62,9 @@ TEST(GifCli, ConvertsAGifFileNamedAfterIt)
     EXPECT_EQ(read_bytes(scratch.path / "sprite.cbm"), expected.cbm);
 }
 
-// Sanitizers add their own memory and time to every run, so the absolute
-// limits hold only for a plain build; the limits relative to a small run
-// hold for both.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
+// Sanitizers add their own memory and time to every run (sanitized.h), so
+// the absolute limits hold only for a plain build; the limits relative to a
+// small run hold for both.
 constexpr std::uintmax_t gibibyte = std::uintmax_t{1} << 30;
 // The loader reads at most max_gif_extent (1 MiB) into a buffer that
 // doubles, so a refused file may cost a few MiB more than a small one, and
@@ -85,11 +72,6 @@ constexpr std::uintmax_t gibibyte = std::uintmax_t{1} << 30;
 constexpr long extra_rss_allowed_kib = 4 * 1024;
 constexpr long peak_rss_limit_kib = 16 * 1024;
 constexpr microseconds wall_time_limit{50'000};
-
-struct Cost {
-    long peak_rss_kib = 0;
-    microseconds wall_time{};
-};
 
 Bytes patterned(std::size_t width, std::size_t height, std::size_t count)
 {
@@ -124,19 +106,9 @@ Bytes endless_data_blocks(std::size_t total)
 
 class GifCost : public testing::Test {
 protected:
-    // The least of a few runs, the one least disturbed by the machine.
     Cost cost_of(const std::string& input, int expected_exit_status)
     {
-        static constexpr int runs = 5;
-        Cost cheapest{std::numeric_limits<long>::max(), microseconds::max()};
-        for (int run = 0; run < runs; ++run) {
-            const ProcessResult result = convert_in(scratch, input);
-            EXPECT_EQ(result.exit_status, expected_exit_status) << input;
-            EXPECT_GT(result.peak_rss_kib, 0) << "the runner reported no peak";
-            cheapest.peak_rss_kib = std::min(cheapest.peak_rss_kib, result.peak_rss_kib);
-            cheapest.wall_time = std::min(cheapest.wall_time, result.wall_time);
-        }
-        return cheapest;
+        return cost_of_runs(scratch.path.string(), input, expected_exit_status);
     }
 
     void expect_cost_bounded(const std::string& input, int expected_exit_status, const char* what)

@@ -8,16 +8,16 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
-#include <tuple>
 
 #include "cbm/cbm_encode.h"
 #include "conversion_check.h"
 #include "gif/gif_decode.h"
+#include "fixture_names.h"
 #include "scratch_dir.h"
+#include "source_picture.h"
 
 #if BMP2CBM_HAVE_GIF
 #include <gif_lib.h>
@@ -65,47 +65,7 @@ void PrintTo(const GifWriterFile& file, std::ostream* out) { *out << file.gif; }
 
 std::string test_name(const testing::TestParamInfo<GifWriterFile>& info)
 {
-    std::string name = info.param.gif;
-    name.erase(name.rfind('.'));
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
-}
-
-// A source picture: red, green, blue bytes per pixel, top row first.
-struct RgbPicture {
-    std::size_t width = 0;
-    std::size_t height = 0;
-    Bytes rgb;
-};
-
-// Reads a binary PPM (P6, maxval 255) without comments; returns an empty
-// picture for anything else.
-RgbPicture read_ppm(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    std::size_t width = 0, height = 0, maxval = 0;
-    in >> magic >> width >> height >> maxval;
-    in.get();  // the single whitespace byte before the samples
-    if (!in || magic != "P6" || maxval != 255) {
-        return {};
-    }
-    RgbPicture picture{width, height, Bytes(width * height * 3)};
-    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-    return in ? picture : RgbPicture{};
-}
-
-std::size_t distinct_colours(const RgbPicture& picture)
-{
-    std::set<std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>> colours;
-    for (std::size_t i = 0; i < picture.rgb.size(); i += 3) {
-        colours.emplace(picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]);
-    }
-    return colours.size();
+    return file_test_name(info.param.gif);
 }
 
 // The first image as giflib's whole-file reader gives it, put on its screen
@@ -168,7 +128,7 @@ class GifWriterFiles : public testing::TestWithParam<GifWriterFile> {};
 TEST_P(GifWriterFiles, DecodeToTheSourceColoursWithTheTableInForce)
 {
     const GifWriterFile& file = GetParam();
-    const RgbPicture source = read_ppm(gif_writers_dir + file.source);
+    const SourcePicture source = read_source_picture(gif_writers_dir + file.source);
     ASSERT_FALSE(source.rgb.empty()) << "cannot read " << file.source;
     const Bytes bytes = read_bytes(gif_writers_dir + file.gif);
     ASSERT_FALSE(bytes.empty()) << "cannot read " << file.gif;
@@ -181,20 +141,7 @@ TEST_P(GifWriterFiles, DecodeToTheSourceColoursWithTheTableInForce)
     ASSERT_EQ(image.pixels.size(), source.width * source.height);
     ASSERT_EQ(image.palette.size(), palette_block_size);
 
-    std::size_t wrong_pixels = 0;
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint8_t* entry = &image.palette[palette_entry_size * image.pixels[i]];
-        const std::uint8_t* expected = &source.rgb[3 * i];
-        const bool same = entry[0] == to_6_bits(expected[0]) && entry[1] == to_6_bits(expected[1]) &&
-                          entry[2] == to_6_bits(expected[2]);
-        if (!same && wrong_pixels++ == 0) {
-            ADD_FAILURE() << "first wrong pixel at x " << i % source.width << ", y " << i / source.width
-                          << ": index " << int{image.pixels[i]} << " is (" << int{entry[0]} << ", "
-                          << int{entry[1]} << ", " << int{entry[2]} << "), expected ("
-                          << int{to_6_bits(expected[0])} << ", " << int{to_6_bits(expected[1])} << ", "
-                          << int{to_6_bits(expected[2])} << ")";
-        }
-    }
+    const std::size_t wrong_pixels = count_wrong_pixels(image, source.rgb, source.width);
     EXPECT_EQ(wrong_pixels, 0u);
 
     // The palette is the table in force, the pixels its indices as stored.
@@ -213,7 +160,7 @@ TEST_P(GifWriterFiles, DecodeToTheSourceColoursWithTheTableInForce)
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
     ASSERT_EQ(build_cbm(image, cbm, encoded_length), ENCODE_OK);
-    EXPECT_EQ(std::size_t{cbm.colour_count}, distinct_colours(source));
+    EXPECT_EQ(std::size_t{cbm.colour_count}, distinct_colours(source.rgb));
     std::array<bool, palette_entry_count> used{};
     for (const std::uint8_t index : slurped.indices) {
         used[index] = true;
@@ -256,13 +203,7 @@ TEST(GifWriterTable, ListsEveryGifFileOfTheDirectory)
     for (const GifWriterFile& file : gif_writer_files) {
         listed.insert(file.gif);
     }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(gif_writers_dir)) {
-        if (entry.path().extension() == ".gif") {
-            present.insert(entry.path().filename().string());
-        }
-    }
-    EXPECT_EQ(listed, present);
+    EXPECT_EQ(listed, file_names_with_extension(gif_writers_dir, ".gif"));
 }
 
 }  // namespace

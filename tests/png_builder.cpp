@@ -23,16 +23,6 @@ void flush_output(png_structp) {}
 
 void on_warning(png_structp, png_const_charp) {}
 
-int channels_of(int colour_type)
-{
-    switch (colour_type) {
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 1;
-    }
-}
-
 // Nothing with a destructor lives here: libpng's errors longjmp back.
 bool write_png(png_structp png, png_infop info, Output& out, const PngPlan& plan, png_bytepp rows)
 {
@@ -63,9 +53,30 @@ bool write_png(png_structp png, png_infop info, Output& out, const PngPlan& plan
 
 }  // namespace
 
+int png_channels(int colour_type)
+{
+    switch (colour_type) {
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
+    }
+}
+
+const PngBytes png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+PngBytes concatenated(const std::vector<PngBytes>& parts)
+{
+    PngBytes out;
+    for (const PngBytes& part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
 std::size_t png_row_bytes(const PngPlan& plan)
 {
-    return (std::size_t{plan.width} * channels_of(plan.colour_type) * plan.bit_depth + 7) / 8;
+    return (std::size_t{plan.width} * png_channels(plan.colour_type) * plan.bit_depth + 7) / 8;
 }
 
 PngBytes make_png(const PngPlan& plan)

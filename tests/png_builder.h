@@ -22,6 +22,15 @@ struct PngPlan {
     PngBytes plte;  // 3 bytes an entry; written when not empty
 };
 
+// The samples a pixel of colour_type has: 1 to 4.
+int png_channels(int colour_type);
+
+// The 8 bytes every PNG file starts with.
+extern const PngBytes png_signature;
+
+// The parts one after another.
+PngBytes concatenated(const std::vector<PngBytes>& parts);
+
 // The bytes of one stored row of plan.
 std::size_t png_row_bytes(const PngPlan& plan);
 

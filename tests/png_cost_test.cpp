@@ -12,7 +12,9 @@
 
 #include "png/png_decode.h"
 #include "png_builder.h"
+#include "measured_run.h"
 #include "process.h"
+#include "sanitized.h"
 #include "scratch_dir.h"
 
 using namespace bmp2cbm;
@@ -23,24 +25,12 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using std::chrono::microseconds;
 
-// Sanitizers add their own memory to every run, so the absolute limit below
-// holds only for a plain build; the limits relative to a small run hold for
-// both.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
-// A hostile file may take 4 MiB more than a small one (it is read up to
-// max_png_extent, 2 MiB, into a buffer that grows by doubling, so the last
-// two are held at once), ten times as long and 50 ms more. AddressSanitizer
+// Sanitizers add their own memory to every run (sanitized.h), so the
+// absolute limit below holds only for a plain build; the limits relative to
+// a small run hold for both. A hostile file may take 4 MiB more than a
+// small one (it is read up to max_png_extent, 2 MiB, into a buffer that
+// grows by doubling, so the last two are held at once), ten times as long
+// and 50 ms more. AddressSanitizer
 // keeps freed blocks in quarantine, so there the earlier buffers stay too.
 constexpr long extra_rss_allowed_kib = (sanitized ? 8 : 4) * 1024;
 constexpr long peak_rss_limit_kib = 16 * 1024;
@@ -65,17 +55,6 @@ Bytes raw_rows()
         }
     }
     return raw;
-}
-
-const Bytes png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-Bytes concatenated(const std::vector<Bytes>& parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts) {
-        out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
 }
 
 // The 16 x 16 picture with extra chunks between IHDR and IDAT, and
@@ -174,29 +153,11 @@ Bytes tiny_chunks(std::size_t count)
     return chunks;
 }
 
-struct Cost {
-    long peak_rss_kib = 0;
-    microseconds wall_time{};
-};
-
 class PngCost : public testing::Test {
 protected:
-    // The least of a few runs, the one least disturbed by the machine.
     Cost cost_of(const std::string& input, int expected_exit_status)
     {
-        static constexpr int runs = 5;
-        Cost cheapest{std::numeric_limits<long>::max(), microseconds::max()};
-        ProcessOptions options;
-        options.working_directory = scratch.path.string();
-        options.peak_rss_runner = PEAK_RSS_RUNNER_PATH;
-        for (int run = 0; run < runs; ++run) {
-            const ProcessResult result = run_process({BMP2CBM_PATH, input}, options);
-            EXPECT_EQ(result.exit_status, expected_exit_status) << input;
-            EXPECT_GT(result.peak_rss_kib, 0) << "the runner reported no peak";
-            cheapest.peak_rss_kib = std::min(cheapest.peak_rss_kib, result.peak_rss_kib);
-            cheapest.wall_time = std::min(cheapest.wall_time, result.wall_time);
-        }
-        return cheapest;
+        return cost_of_runs(scratch.path.string(), input, expected_exit_status);
     }
 
     Cost small_run_cost()

@@ -20,16 +20,6 @@ using namespace std::string_literals;
 constexpr std::uint32_t test_width = 13;
 constexpr std::uint32_t test_height = 11;
 
-int channels_of(int colour_type)
-{
-    switch (colour_type) {
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 1;
-    }
-}
-
 // A sample of channel c at x, y: bit_depth bits that vary over the picture.
 std::uint32_t sample_at(std::uint32_t x, std::uint32_t y, int c, int bit_depth)
 {
@@ -53,7 +43,7 @@ std::uint8_t to_8_bit_sample(std::uint32_t v, int bit_depth)
 // first at 16.
 Bytes pack_rows(std::uint32_t width, std::uint32_t height, int colour_type, int bit_depth, std::uint32_t modulo = 0)
 {
-    const int channels = channels_of(colour_type);
+    const int channels = png_channels(colour_type);
     const std::size_t row_bytes = (std::size_t{width} * channels * bit_depth + 7) / 8;
     Bytes rows(row_bytes * height, 0);
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -204,17 +194,6 @@ Bytes raw_image_data(const PngPlan& plan, std::size_t extra = 0)
     }
     raw.insert(raw.end(), extra, 0x5A);
     return raw;
-}
-
-const Bytes png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-Bytes concatenated(const std::vector<Bytes>& parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts) {
-        out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
 }
 
 // A file of the RGB plan assembled by hand from its chunks.

@@ -14,7 +14,9 @@
 #include "cbm/cbm_encode.h"
 #include "netpbm_reader.h"
 #include "png/png_decode_steps.h"
+#include "fixture_names.h"
 #include "scratch_dir.h"
+#include "source_picture.h"
 
 using namespace bmp2cbm;
 
@@ -171,16 +173,7 @@ TEST_P(PngWriterFiles, DecodeToTheSourceColoursWithThePaletteInTheStatedOrder)
     ASSERT_EQ(status, LOAD_OK) << load_status_text(status);
     ASSERT_EQ(image.width, source.width);
     ASSERT_EQ(image.height, source.height);
-    std::size_t wrong_pixels = 0;
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint8_t* entry = &image.palette[palette_entry_size * image.pixels[i]];
-        const std::uint8_t* expected = &source_rgb[3 * i];
-        const bool same = entry[0] == to_6_bits(expected[0]) && entry[1] == to_6_bits(expected[1]) &&
-                          entry[2] == to_6_bits(expected[2]);
-        if (!same && wrong_pixels++ == 0) {
-            ADD_FAILURE() << "first wrong pixel at x " << i % source.width << ", y " << i / source.width;
-        }
-    }
+    const std::size_t wrong_pixels = count_wrong_pixels(image, source_rgb, source.width);
     EXPECT_EQ(wrong_pixels, 0u);
 
     CbmImage cbm;
@@ -192,14 +185,7 @@ TEST_P(PngWriterFiles, DecodeToTheSourceColoursWithThePaletteInTheStatedOrder)
 
 std::string test_name(const testing::TestParamInfo<WriterFile>& info)
 {
-    std::string name = info.param.png;
-    name.erase(name.rfind('.'));
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return file_test_name(info.param.png);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PngWriterFiles, testing::ValuesIn(writer_files), test_name);
@@ -211,13 +197,7 @@ TEST(PngWriterTable, ListsEveryPngFileOfTheDirectory)
     for (const WriterFile& file : writer_files) {
         listed.insert(file.png);
     }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(writers_dir)) {
-        if (entry.path().extension() == ".png") {
-            present.insert(entry.path().filename().string());
-        }
-    }
-    EXPECT_EQ(listed, present);
+    EXPECT_EQ(listed, file_names_with_extension(writers_dir, ".png"));
 }
 
 // Every colour type and bit depth comes from at least two writers, and

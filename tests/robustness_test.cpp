@@ -11,7 +11,9 @@
 #include "bmp/bmp_decode.h"
 #include "bmp_builder.h"
 #include "cbm/cbm_encode.h"
+#include "measured_run.h"
 #include "process.h"
+#include "runs_at_once.h"
 #include "sanitized.h"
 #include "scratch_dir.h"
 
@@ -63,13 +65,6 @@ Bytes striped_pixels(std::size_t width, std::size_t height, std::size_t run_leng
     return pixels;
 }
 
-struct Cost {
-    long peak_rss_kib = 0;
-    long long bytes_read = 0;  // from every file, the input among them
-    long long read_calls = 0;
-    microseconds wall_time{};
-};
-
 // How much more than a small file's run a run may read and hold, and
 // whether its time is compared: a run that does the small run's work must
 // take about as long.
@@ -84,28 +79,12 @@ class Robustness : public testing::Test {
 protected:
     ProcessResult convert(const std::string& input, ProcessOptions options = {})
     {
-        options.working_directory = scratch.path.string();
-        options.peak_rss_runner = PEAK_RSS_RUNNER_PATH;
-        return run_process({BMP2CBM_PATH, input}, options);
+        return convert_measured(scratch.path.string(), input, options);
     }
 
-    // The least memory and time of a few runs, which are those least
-    // disturbed by whatever else the machine does; the most read.
     Cost cost_of(const std::string& input, int expected_exit_status)
     {
-        static constexpr int runs = 5;
-        Cost cost{std::numeric_limits<long>::max(), 0, 0, microseconds::max()};
-        for (int run = 0; run < runs; ++run) {
-            const ProcessResult result = convert(input);
-            EXPECT_EQ(result.exit_status, expected_exit_status) << input;
-            EXPECT_GT(result.peak_rss_kib, 0) << "the runner reported no peak";
-            EXPECT_GT(result.bytes_read, 0) << "the runner reported no bytes read";
-            cost.peak_rss_kib = std::min(cost.peak_rss_kib, result.peak_rss_kib);
-            cost.bytes_read = std::max(cost.bytes_read, result.bytes_read);
-            cost.read_calls = std::max(cost.read_calls, result.read_calls);
-            cost.wall_time = std::min(cost.wall_time, result.wall_time);
-        }
-        return cost;
+        return cost_of_runs(scratch.path.string(), input, expected_exit_status, ReadsReported::checked);
     }
 
     // The cost of converting a small standard file, for comparison.
@@ -382,22 +361,11 @@ TEST_F(Robustness, SixtyFourConversionsAtOnceInOneDirectory)
     }
     std::sort(expected_entries.begin(), expected_entries.end());
 
-    int gate[2];
-    ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
-    ProcessOptions options;
-    options.working_directory = scratch.path.string();
-    options.start_gate = gate[0];
-    std::vector<RunningProcess> running;
-    for (const std::string& input : inputs) {
-        running.push_back(start_process({BMP2CBM_PATH, input}, options));
-    }
-    close(gate[0]);
-    const std::string go(running.size(), 'g');
-    EXPECT_EQ(write(gate[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
-    close(gate[1]);
+    std::vector<ProcessResult> results;
+    ASSERT_NO_FATAL_FAILURE(convert_at_once(scratch.path.string(), inputs, results));
 
-    for (std::size_t i = 0; i < running.size(); ++i) {
-        const ProcessResult result = finish_process(running[i]);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ProcessResult& result = results[i];
         const std::size_t output = std::min<std::size_t>(i, own_inputs);
         EXPECT_EQ(result.exit_status, 0) << inputs[i];
         EXPECT_EQ(result.standard_output, outputs[output].printed) << inputs[i];

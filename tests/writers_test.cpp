@@ -4,15 +4,15 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
-#include <tuple>
 
 #include "bmp/bmp_decode.h"
 #include "cbm/cbm_encode.h"
+#include "fixture_names.h"
 #include "scratch_dir.h"
+#include "source_picture.h"
 
 using namespace bmp2cbm;
 
@@ -21,40 +21,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string writers_dir = std::string(TEST_DATA_DIR) + "/writers/";
-
-// A source picture: red, green, blue bytes per pixel, top row first.
-struct RgbPicture {
-    std::size_t width = 0;
-    std::size_t height = 0;
-    Bytes rgb;
-};
-
-// Reads a binary PPM (P6, maxval 255) without comments; returns an empty
-// picture for anything else.
-RgbPicture read_ppm(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    std::size_t width = 0, height = 0, maxval = 0;
-    in >> magic >> width >> height >> maxval;
-    in.get();  // the single whitespace byte before the samples
-    if (!in || magic != "P6" || maxval != 255) {
-        return {};
-    }
-    RgbPicture picture{width, height, Bytes(width * height * 3)};
-    in.read(reinterpret_cast<char*>(picture.rgb.data()),
-            static_cast<std::streamsize>(picture.rgb.size()));
-    return in ? picture : RgbPicture{};
-}
-
-std::size_t distinct_colours(const RgbPicture& picture)
-{
-    std::set<std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>> colours;
-    for (std::size_t i = 0; i < picture.rgb.size(); i += 3) {
-        colours.emplace(picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]);
-    }
-    return colours.size();
-}
 
 struct WriterFile {
     const char* bmp;
@@ -138,7 +104,7 @@ class WriterFiles : public testing::TestWithParam<WriterFile> {};
 TEST_P(WriterFiles, DecodeToTheSourceColoursAndEncode)
 {
     const WriterFile& file = GetParam();
-    const RgbPicture source = read_ppm(writers_dir + file.source);
+    const SourcePicture source = read_source_picture(writers_dir + file.source);
     ASSERT_FALSE(source.rgb.empty()) << "cannot read " << file.source;
     const Bytes bytes = read_bytes(writers_dir + file.bmp);
     ASSERT_FALSE(bytes.empty()) << "cannot read " << file.bmp;
@@ -151,28 +117,13 @@ TEST_P(WriterFiles, DecodeToTheSourceColoursAndEncode)
     ASSERT_EQ(image.pixels.size(), source.width * source.height);
     ASSERT_EQ(image.palette.size(), palette_block_size);
 
-    std::size_t wrong_pixels = 0;
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint8_t* entry = &image.palette[palette_entry_size * image.pixels[i]];
-        const std::uint8_t* expected = &source.rgb[3 * i];
-        const bool same = entry[0] == to_6_bits(expected[0]) &&
-                          entry[1] == to_6_bits(expected[1]) &&
-                          entry[2] == to_6_bits(expected[2]);
-        if (!same && wrong_pixels++ == 0) {
-            ADD_FAILURE() << "first wrong pixel at x " << i % source.width << ", y "
-                          << i / source.width << ": index " << int{image.pixels[i]} << " is ("
-                          << int{entry[0]} << ", " << int{entry[1]} << ", " << int{entry[2]}
-                          << "), expected (" << int{to_6_bits(expected[0])} << ", "
-                          << int{to_6_bits(expected[1])} << ", " << int{to_6_bits(expected[2])}
-                          << ")";
-        }
-    }
+    const std::size_t wrong_pixels = count_wrong_pixels(image, source.rgb, source.width);
     EXPECT_EQ(wrong_pixels, 0u);
 
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
     ASSERT_EQ(build_cbm(image, cbm, encoded_length), ENCODE_OK);
-    EXPECT_EQ(std::size_t{cbm.colour_count}, distinct_colours(source));
+    EXPECT_EQ(std::size_t{cbm.colour_count}, distinct_colours(source.rgb));
     if (file.direct_colour) {
         // Exactly the distinct colours, in ascending order of
         // red x 4096 + green x 64 + blue.
@@ -188,14 +139,7 @@ TEST_P(WriterFiles, DecodeToTheSourceColoursAndEncode)
 
 std::string test_name(const testing::TestParamInfo<WriterFile>& info)
 {
-    std::string name = info.param.bmp;
-    name.erase(name.rfind('.'));
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return file_test_name(info.param.bmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WriterFiles, testing::ValuesIn(writer_files), test_name);
@@ -207,13 +151,7 @@ TEST(WriterTable, ListsEveryBmpFileOfTheDirectory)
     for (const WriterFile& file : writer_files) {
         listed.insert(file.bmp);
     }
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(writers_dir)) {
-        if (entry.path().extension() == ".bmp") {
-            present.insert(entry.path().filename().string());
-        }
-    }
-    EXPECT_EQ(listed, present);
+    EXPECT_EQ(listed, file_names_with_extension(writers_dir, ".bmp"));
 }
 
 }  // namespace
