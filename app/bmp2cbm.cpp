@@ -7,10 +7,10 @@
 #include "app/exit_status.h"
 #include "app/output_name.h"
 #include "app/standard_output.h"
-#include "bmp/bmp_decode.h"
-#include "cbm/cbm_file.h"
-#include "image/file_io.h"
-#include "image/picture_file.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/cbm/cbm_file.h"
+#include "bmp2cbm/file/file_read_internal.h"
+#include "bmp2cbm/loader/picture_file_tmp.h"
 
 using namespace bmp2cbm;
 

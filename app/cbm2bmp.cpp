@@ -10,11 +10,11 @@
 
 #include "app/command_line.h"
 #include "app/viewer_exit_status.h"
-#include "bmp/bmp_file.h"
-#include "cbm/cbm_file.h"
-#include "cbm/cbm_view.h"
-#include "image/file_io.h"
-#include "png/png_file.h"
+#include "bmp2cbm/bmp/bmp_file.h"
+#include "bmp2cbm/cbm/cbm_file.h"
+#include "bmp2cbm/cbm/cbm_view.h"
+#include "bmp2cbm/file/file_read_internal.h"
+#include "bmp2cbm/png/png_file.h"
 
 using namespace bmp2cbm;
 

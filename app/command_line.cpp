@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "bmp2cbm_version.h"
-#include "image/file_io.h"
+#include "bmp2cbm/version.h"
+#include "bmp2cbm/file/file_read_internal.h"
 
 using namespace bmp2cbm;
 

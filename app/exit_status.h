@@ -2,7 +2,7 @@
 // plus one, so every reason has its own number.
 #pragma once
 
-#include "image/load_status.h"
+#include "bmp2cbm/base/reason.h"
 
 enum ExitStatus : int {
     EXIT_CONVERTED = 0,

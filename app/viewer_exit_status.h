@@ -2,7 +2,7 @@
 // plus one, so every reason has its own number.
 #pragma once
 
-#include "cbm/cbm_decode.h"
+#include "bmp2cbm/cbm/cbm_decode.h"
 
 enum ViewerExitStatus : int {
     VIEWER_EXIT_WRITTEN = 0,

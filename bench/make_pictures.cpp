@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/pictures.h"
-#include "image/file_io.h"
+#include "bmp2cbm/file/file_read_internal.h"
 
 using namespace bmp2cbm;
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/pictures.h"
-#include "bmp/bmp_decode.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 
 using namespace bmp2cbm;
 

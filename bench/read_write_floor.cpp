@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <string>
 
-#include "bmp/bmp_decode.h"
-#include "image/file_io.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/file/file_read_internal.h"
 
 using namespace bmp2cbm;
 

@@ -12,41 +12,41 @@ include(CMakePackageConfigHelpers)
 
 # The public interface; every other header stays private.
 set(bmp2cbm_public_headers
-  image/image_types.h
-  image/load_status.h
-  image/save_status.h
-  image/vector_path.h
-  image/picture_decode.h
-  image/picture_file.h
-  bmp/bmp_decode.h
-  bmp/bmp_encode.h
-  bmp/bmp_file.h
-  cbm/cbm_format.h
-  cbm/cbm_encode.h
-  cbm/cbm_decode.h
-  cbm/cbm_file.h
-  cbm/cbm_view.h
-  png/png_decode.h
+  bmp2cbm/base/image.h
+  bmp2cbm/base/reason.h
+  bmp2cbm/base/save_status_tmp.h
+  bmp2cbm/base/code_path_internal.h
+  bmp2cbm/loader/load_picture.h
+  bmp2cbm/loader/picture_file_tmp.h
+  bmp2cbm/bmp/bmp_decode.h
+  bmp2cbm/bmp/bmp_encode.h
+  bmp2cbm/bmp/bmp_file.h
+  bmp2cbm/cbm/cbm_format.h
+  bmp2cbm/cbm/cbm_encode.h
+  bmp2cbm/cbm/cbm_decode.h
+  bmp2cbm/cbm/cbm_file.h
+  bmp2cbm/cbm/cbm_view.h
+  bmp2cbm/png/png_decode.h
 )
 if(BMP2CBM_HAVE_GIF)
-  list(APPEND bmp2cbm_public_headers gif/gif_decode.h)
+  list(APPEND bmp2cbm_public_headers bmp2cbm/gif/gif_decode.h)
 endif()
 
 set(bmp2cbm_generated_dir ${PROJECT_BINARY_DIR}/include)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/bmp2cbm_version.h.in ${bmp2cbm_generated_dir}/bmp2cbm_version.h @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/bmp2cbm_version.h.in ${bmp2cbm_generated_dir}/bmp2cbm/version.h @ONLY)
 set(BMP2CBM_UMBRELLA_INCLUDES "")
 foreach(header IN LISTS bmp2cbm_public_headers)
   string(APPEND BMP2CBM_UMBRELLA_INCLUDES "#include \"${header}\"\n")
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/bmp2cbm.h.in ${bmp2cbm_generated_dir}/bmp2cbm.h @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/bmp2cbm.h.in ${bmp2cbm_generated_dir}/bmp2cbm/bmp2cbm.h @ONLY)
 
-set(bmp2cbm_install_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/bmp2cbm)
+set(bmp2cbm_install_include_dir ${CMAKE_INSTALL_INCLUDEDIR})
 foreach(header IN LISTS bmp2cbm_public_headers)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${bmp2cbm_install_include_dir}/${folder})
 endforeach()
-install(FILES ${bmp2cbm_generated_dir}/bmp2cbm.h ${bmp2cbm_generated_dir}/bmp2cbm_version.h
-  DESTINATION ${bmp2cbm_install_include_dir})
+install(FILES ${bmp2cbm_generated_dir}/bmp2cbm/bmp2cbm.h ${bmp2cbm_generated_dir}/bmp2cbm/version.h
+  DESTINATION ${bmp2cbm_install_include_dir}/bmp2cbm)
 
 # bmp2cbm_gif carries giflib's library (or nothing, without GIF) to the
 # library's users, so it is exported with it.

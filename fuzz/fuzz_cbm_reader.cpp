@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cbm/cbm_decode.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_decode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "cbm_validity.h"
 
 using namespace bmp2cbm;

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bmp/bmp_decode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp_builder.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "sample_bmps.h"
 #include "sample_gifs.h"
 #include "sample_pngs.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "image/little_endian.h"
+#include "bmp2cbm/base/byte_order_internal.h"
 
 using namespace bmp2cbm;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/image_types.h"
+#include "bmp2cbm/base/image.h"
 
 struct Rgb {
     std::uint8_t red = 0, green = 0, blue = 0;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bmp/bmp_decode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp_builder.h"
 
 using namespace bmp2cbm;

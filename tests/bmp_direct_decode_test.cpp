@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "bmp/bmp_decode.h"
-#include "bmp/bmp_decode_steps.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/bmp/bmp_decode_internal.h"
 #include "bmp_builder.h"
 
 using namespace bmp2cbm;

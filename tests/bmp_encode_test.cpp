@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bmp/bmp_file.h"
+#include "bmp2cbm/bmp/bmp_file.h"
 #include "bmp_builder.h"
 #include "bmp_fields.h"
 #include "scratch_dir.h"

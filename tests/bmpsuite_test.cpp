@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "bmp/bmp_decode.h"
-#include "bmp/bmp_decode_steps.h"
-#include "image/direct_colour.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/bmp/bmp_decode_internal.h"
+#include "bmp2cbm/base/direct_colour_internal.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "scratch_dir.h"
 
 using namespace bmp2cbm;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "image/byte_scan.h"
+#include "bmp2cbm/base/largest_byte_internal.h"
 
 using namespace bmp2cbm;
 

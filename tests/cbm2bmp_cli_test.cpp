@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "bmp/bmp_decode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
 #include "cbm_cases.h"
-#include "png/png_decode.h"
+#include "bmp2cbm/png/png_decode.h"
 #include "process.h"
 #include "scratch_dir.h"
 

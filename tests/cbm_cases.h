@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cbm/cbm_decode.h"
+#include "bmp2cbm/cbm/cbm_decode.h"
 
 // A 5 x 3 picture with three palette entries and four runs, two of which
 // carry on into the next row: (0, 4), (1, 7), (2, 3), (0, 1).

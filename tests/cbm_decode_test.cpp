@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cbm/cbm_file.h"
+#include "bmp2cbm/cbm/cbm_file.h"
 #include "bmp_builder.h"
 #include "cbm_cases.h"
 #include "scratch_dir.h"

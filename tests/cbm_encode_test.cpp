@@ -5,7 +5,7 @@
 #include <set>
 
 #include "bmp_builder.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 
 using namespace bmp2cbm;
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 
 using namespace bmp2cbm;
 

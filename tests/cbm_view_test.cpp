@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "cbm/cbm_decode.h"
-#include "cbm/cbm_view.h"
+#include "bmp2cbm/cbm/cbm_decode.h"
+#include "bmp2cbm/cbm/cbm_view.h"
 #include "cbm_cases.h"
 
 using namespace bmp2cbm;

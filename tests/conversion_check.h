@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_decode.h"
-#include "image/picture_decode.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "cbm_validity.h"
 
 enum ConversionFault : std::uint8_t {

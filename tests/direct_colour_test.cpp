@@ -2,7 +2,7 @@
 // ascending order of red x 4096 + green x 64 + blue.
 #include <gtest/gtest.h>
 
-#include "image/direct_colour.h"
+#include "bmp2cbm/base/direct_colour_internal.h"
 
 using namespace bmp2cbm;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_types.h"
+#include "bmp2cbm/base/image.h"
 
 struct GifColour {
     std::uint8_t red = 0;

@@ -9,8 +9,8 @@
 #include <iostream>
 #include <limits>
 
-#include "cbm/cbm_encode.h"
-#include "gif/gif_decode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/gif/gif_decode.h"
 #include "gif_builder.h"
 #include "measured_run.h"
 #include "process.h"

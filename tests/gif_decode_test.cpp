@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "gif/gif_decode.h"
+#include "bmp2cbm/gif/gif_decode.h"
 #include "gif_builder.h"
-#include "image/picture_decode.h"
+#include "bmp2cbm/loader/load_picture.h"
 
 using namespace bmp2cbm;
 

@@ -12,9 +12,9 @@
 #include <set>
 #include <string>
 
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "conversion_check.h"
-#include "gif/gif_decode.h"
+#include "bmp2cbm/gif/gif_decode.h"
 #include "fixture_names.h"
 #include "scratch_dir.h"
 #include "source_picture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp2cbm_version.h"
+#include "bmp2cbm/version.h"
 #include "bmp_builder.h"
 #include "cbm_cases.h"
 #include "process.h"

@@ -30,12 +30,13 @@ cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 [ -f "$prefix/$libdir/libbmp2cbm.a" ] || fail "no $libdir/libbmp2cbm.a installed"
 
 if [ "$mode" = headers ]; then
-  headers=$(cd "$prefix/include/bmp2cbm" && find . -name '*.h' | sed 's|^\./||' | sort)
+  [ "$(ls "$prefix/include")" = bmp2cbm ] || fail "include/ holds more than bmp2cbm/: $(ls "$prefix/include")"
+  headers=$(cd "$prefix/include" && find . -name '*.h' | sed 's|^\./||' | sort)
   [ -n "$headers" ] || fail "no header installed"
   for header in $headers; do
     # shellcheck disable=SC2086  # the flags are lists of words
-    printf '#include "%s"\n' "$header" |
-      "$cxx" -std=c++20 $cxxflags -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include/bmp2cbm" -x c++ - ||
+    printf '#include <%s>\n' "$header" |
+      "$cxx" -std=c++20 $cxxflags -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" -x c++ - ||
       fail "$header does not compile with the installed headers alone"
   done
   echo "every one of $(echo "$headers" | wc -l) installed headers compiles on its own"
@@ -53,11 +54,11 @@ cmake)
   ;;
 pkg-config)
   export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
-  header_version=$(sed -n 's/^#define BMP2CBM_VERSION "\(.*\)"$/\1/p' "$prefix/include/bmp2cbm/bmp2cbm_version.h")
+  header_version=$(sed -n 's/^#define BMP2CBM_VERSION "\(.*\)"$/\1/p' "$prefix/include/bmp2cbm/version.h")
   [ "$(pkg-config --modversion bmp2cbm)" = "$header_version" ] ||
-    fail "bmp2cbm.pc and bmp2cbm_version.h disagree"
+    fail "bmp2cbm.pc and bmp2cbm/version.h disagree"
   [ "$("$prefix/bin/bmp2cbm" --version)" = "bmp2cbm $header_version" ] ||
-    fail "the installed bmp2cbm --version and bmp2cbm_version.h disagree"
+    fail "the installed bmp2cbm --version and bmp2cbm/version.h disagree"
   consumer=$work/consumer
   # shellcheck disable=SC2046,SC2086  # pkg-config's answer and the flags are lists of words
   "$cxx" -std=c++20 $cxxflags "$source_dir/examples/consumer/consumer.cpp" -o "$consumer" \

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "image/picture_decode.h"
+#include "bmp2cbm/loader/load_picture.h"
 
 using namespace bmp2cbm;
 

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <limits>
 
-#include "png/png_decode.h"
+#include "bmp2cbm/png/png_decode.h"
 #include "png_builder.h"
 #include "measured_run.h"
 #include "process.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "image/direct_colour.h"
-#include "png/png_decode_steps.h"
+#include "bmp2cbm/base/direct_colour_internal.h"
+#include "bmp2cbm/png/png_decode_internal.h"
 #include "png_builder.h"
 #include "print_load_status.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "bmp_builder.h"
-#include "png/png_decode_steps.h"
-#include "png/png_file.h"
+#include "bmp2cbm/png/png_decode_internal.h"
+#include "bmp2cbm/png/png_file.h"
 #include "png_builder.h"
 #include "scratch_dir.h"
 

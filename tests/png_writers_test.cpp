@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "netpbm_reader.h"
-#include "png/png_decode_steps.h"
+#include "bmp2cbm/png/png_decode_internal.h"
 #include "fixture_names.h"
 #include "scratch_dir.h"
 #include "source_picture.h"

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "cbm/cbm_encode.h"
-#include "image/picture_decode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/loader/load_picture.h"
 #include "netpbm_reader.h"
-#include "png/png_decode_steps.h"
+#include "bmp2cbm/png/png_decode_internal.h"
 #include "scratch_dir.h"
 #include "print_load_status.h"
 

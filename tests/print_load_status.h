@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "image/load_status.h"
+#include "bmp2cbm/base/reason.h"
 
 namespace bmp2cbm {
 

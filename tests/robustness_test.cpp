@@ -8,9 +8,9 @@
 #include <limits>
 #include <unistd.h>
 
-#include "bmp/bmp_decode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp_builder.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "measured_run.h"
 #include "process.h"
 #include "runs_at_once.h"

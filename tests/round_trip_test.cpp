@@ -9,9 +9,9 @@
 #include <functional>
 #include <set>
 
-#include "bmp/bmp_decode.h"
-#include "image/picture_decode.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp_builder.h"
 #include "bmp_fields.h"
 #include "process.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "bmp_builder.h"
-#include "image/direct_colour.h"
+#include "bmp2cbm/base/direct_colour_internal.h"
 
 using namespace bmp2cbm;
 

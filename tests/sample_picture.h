@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_types.h"
+#include "bmp2cbm/base/image.h"
 
 struct SamplePicture {
     std::string name;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "image/direct_colour.h"
+#include "bmp2cbm/base/direct_colour_internal.h"
 #include "png_builder.h"
 
 using namespace bmp2cbm;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_types.h"
+#include "bmp2cbm/base/image.h"
 
 // A source picture: red, green, blue bytes per pixel, top row first.
 struct SourcePicture {

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "bmp/bmp_decode.h"
-#include "cbm/cbm_encode.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "fixture_names.h"
 #include "scratch_dir.h"
 #include "source_picture.h"

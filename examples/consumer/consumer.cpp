@@ -3,7 +3,7 @@
 // its encoded pixel data.
 //
 //   consumer PICTURE
-#include <bmp2cbm.h>
+#include <bmp2cbm/bmp2cbm.h>
 
 #include <cstdint>
 #include <fstream>

@@ -1,0 +1,85 @@
+// Reading uncompressed rows: bottom row first unless stored top-down, each
+// padded to a multiple of 4 bytes. The rows are appended to the pixel block
+// top row first, so the block holds nothing but copies of the pixels: an
+// 8-bit row is one copy.
+#include <algorithm>
+
+#include "bmp2cbm/bmp/bmp_decode_internal.h"
+#include "bmp2cbm/base/largest_byte_internal.h"
+
+namespace bmp2cbm {
+
+namespace {
+
+// Appends one row of 8-bit indices, adding offset to each.
+void append_row(ByteSpan source, std::vector<std::uint8_t>& pixels, std::uint8_t offset)
+{
+    const auto start = static_cast<std::ptrdiff_t>(pixels.size());
+    pixels.insert(pixels.end(), source.begin(), source.end());
+    if (offset != 0) {
+        for (auto at = pixels.begin() + start; at != pixels.end(); ++at) {
+            *at = static_cast<std::uint8_t>(*at + offset);
+        }
+    }
+}
+
+// Appends one row of 1, 2 or 4-bit indices, unpacked most significant bits
+// first, adding offset; returns the largest index read.
+std::uint8_t append_packed_row(ByteSpan source, std::vector<std::uint8_t>& pixels, std::size_t width,
+                               unsigned bits, std::uint8_t offset)
+{
+    const std::size_t start = pixels.size();
+    pixels.resize(start + width);
+    std::uint8_t* row = pixels.data() + start;
+    const std::uint8_t* in = source.data();
+    const unsigned mask = (1u << bits) - 1;
+    std::uint8_t largest = 0;
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::size_t bit = x * bits;
+        const unsigned shift = 8 - bits - static_cast<unsigned>(bit % 8);
+        const auto index = static_cast<std::uint8_t>(in[bit / 8] >> shift & mask);
+        largest = std::max(largest, index);
+        row[x] = static_cast<std::uint8_t>(index + offset);
+    }
+    return largest;
+}
+
+}  // namespace
+
+LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layout,
+                                  std::vector<std::uint8_t>& pixels, std::uint8_t index_offset)
+{
+    const std::size_t width = layout.width;
+    const std::size_t height = layout.height;
+    if (width * height == 0) {
+        return LOAD_OK;
+    }
+    const unsigned bits = layout.bits_per_pixel;
+    const std::size_t row_bits = width * bits;
+    const std::size_t row_bytes = (row_bits + 7) / 8;
+    const std::size_t stride = (row_bits + 31) / 32 * 4;
+    // The padding behind the last row is not needed.
+    ByteSpan rows;
+    if (const LoadStatus status = take_rows(cursor, layout.pixel_data_offset, stride, height, row_bytes, rows);
+        status != LOAD_OK) {
+        return status;
+    }
+    // With an entry for every index the bits can hold, no index is checked.
+    const bool check_indices = layout.colours_used < (std::size_t{1} << bits);
+    std::uint8_t largest = 0;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t stored = layout.top_down ? y : height - 1 - y;
+        const ByteSpan source = rows.subspan(stored * stride, row_bytes);
+        if (bits != 8) {
+            largest = std::max(largest, append_packed_row(source, pixels, width, bits, index_offset));
+            continue;
+        }
+        if (check_indices) {
+            largest = std::max(largest, largest_byte(source));
+        }
+        append_row(source, pixels, index_offset);
+    }
+    return largest < layout.colours_used ? LOAD_OK : LOAD_CORRUPT;
+}
+
+}  // namespace bmp2cbm

@@ -1,0 +1,18 @@
+// The six bytes a GIF file starts with: "GIF87a" or "GIF89a".
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "bmp2cbm/base/reason.h"
+
+namespace bmp2cbm {
+
+inline constexpr std::size_t gif_signature_size = 6;
+
+// LOAD_OK when bytes start with either signature, LOAD_TRUNCATED when they
+// are shorter than a signature and start like one, LOAD_UNKNOWN_KIND
+// otherwise (also "GIF" followed by another version).
+LoadStatus check_gif_signature(std::span<const std::uint8_t> bytes);
+
+}  // namespace bmp2cbm
