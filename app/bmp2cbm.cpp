@@ -6,11 +6,12 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/output_name.h"
+#include "app/signals.h"
 #include "app/standard_output.h"
-#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_file.h"
-#include "bmp2cbm/file/file_read_internal.h"
-#include "bmp2cbm/loader/picture_file_tmp.h"
+#include "bmp2cbm/file/same_file.h"
+#include "bmp2cbm/loader/load_picture.h"
 
 using namespace bmp2cbm;
 
@@ -18,28 +19,24 @@ namespace {
 
 int convert(const std::string& input, bool can_print)
 {
-    IndexedImage image;
-    CbmImage cbm;
-
-    if (const LoadStatus loaded = load_picture(input, image); loaded != LOAD_OK) {
-        free_indexed_image(image);
-        return exit_status_for(loaded);
-    }
     const std::string output = output_name_for(input);
     if (names_same_file(input, output)) {
         return EXIT_WOULD_REPLACE_INPUT;
     }
-    // A loaded record always matches its size, so the one refusal left is a
-    // picture that uses all 256 colours.
+    IndexedImage image;
+    if (const Reason loaded = load_picture(input, image); loaded != Reason::ok) {
+        return converter_exit_for(loaded);
+    }
+    CbmImage cbm;
     std::uint32_t encoded_length = 0;
-    if (build_cbm(image, cbm, encoded_length) != ENCODE_OK) {
-        return EXIT_TOO_MANY_COLOURS;
+    if (const Reason encoded = encode_cbm(image, cbm, encoded_length); encoded != Reason::ok) {
+        return converter_exit_for(encoded);
     }
     free_indexed_image(image);
-    const SaveStatus saved = save_cbm(output, cbm);
+    const Reason saved = save_cbm(output, cbm);
     free_cbm_image(cbm);
-    if (saved != SAVE_OK) {
-        return EXIT_WRITE_FAILED;
+    if (saved != Reason::ok) {
+        return converter_exit_for(saved);
     }
     // The file is complete and in place: it stays even when the length
     // cannot be printed.
@@ -62,6 +59,6 @@ int main(int argc, char** argv)
     try {
         return convert(argv[1], can_print);
     } catch (const std::bad_alloc&) {
-        return exit_status_for(LOAD_NO_MEMORY);
+        return EXIT_NO_MEMORY;
     }
 }

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "app/viewer_exit_status.h"
+#include "app/exit_status.h"
+#include "app/signals.h"
 #include "bmp2cbm/bmp/bmp_file.h"
 #include "bmp2cbm/cbm/cbm_file.h"
 #include "bmp2cbm/cbm/cbm_view.h"
-#include "bmp2cbm/file/file_read_internal.h"
+#include "bmp2cbm/file/same_file.h"
 #include "bmp2cbm/png/png_file.h"
 
 using namespace bmp2cbm;
@@ -29,50 +30,26 @@ bool names_png_file(std::string_view name)
            });
 }
 
-int exit_status_for(BmpWriteStatus saved)
-{
-    switch (saved) {
-    case BMP_WRITE_OK: return VIEWER_EXIT_WRITTEN;
-    case BMP_WRITE_CREATE_FAILED:
-    case BMP_WRITE_WRITE_FAILED:
-    case BMP_WRITE_REPLACE_FAILED: return VIEWER_EXIT_WRITE_FAILED;
-    default: return VIEWER_EXIT_NO_PICTURE;
-    }
-}
-
-int exit_status_for(PngWriteStatus saved)
-{
-    switch (saved) {
-    case PNG_WRITE_OK: return VIEWER_EXIT_WRITTEN;
-    case PNG_WRITE_EMPTY_PICTURE: return VIEWER_EXIT_EMPTY_PNG;
-    case PNG_WRITE_NO_MEMORY: return viewer_exit_status_for(CBM_READ_NO_MEMORY);
-    case PNG_WRITE_CREATE_FAILED:
-    case PNG_WRITE_WRITE_FAILED:
-    case PNG_WRITE_REPLACE_FAILED: return VIEWER_EXIT_WRITE_FAILED;
-    default: return VIEWER_EXIT_NO_PICTURE;
-    }
-}
-
 int view(const std::string& input, const std::string& output)
 {
     if (names_same_file(input, output)) {
         return VIEWER_EXIT_WOULD_REPLACE_INPUT;
     }
     CbmImage cbm;
-    if (const CbmReadStatus loaded = load_cbm(input, cbm); loaded != CBM_READ_OK) {
-        return viewer_exit_status_for(loaded);
+    if (const Reason loaded = load_cbm(input, cbm); loaded != Reason::ok) {
+        return viewer_exit_for(loaded);
     }
     IndexedImage picture;
-    const CbmViewStatus made = is_palette_only(cbm) ? make_swatch(cbm, picture) : expand_cbm(cbm, picture);
+    const Reason made = is_palette_only(cbm) ? make_swatch(cbm, picture) : expand_cbm(cbm, picture);
     const std::size_t table_size = cbm.colour_count;
     free_cbm_image(cbm);
-    if (made != CBM_VIEW_OK) {
-        return VIEWER_EXIT_NO_PICTURE;
+    if (made != Reason::ok) {
+        return viewer_exit_for(made);
     }
-    const int status = names_png_file(output) ? exit_status_for(save_png(output, picture, table_size))
-                                              : exit_status_for(save_bmp(output, picture, table_size));
+    const Reason saved =
+        names_png_file(output) ? save_png(output, picture, table_size) : save_bmp(output, picture, table_size);
     free_indexed_image(picture);
-    return status;
+    return viewer_exit_for(saved);
 }
 
 }  // namespace
@@ -90,6 +67,6 @@ int main(int argc, char** argv)
     try {
         return view(argv[1], argv[2]);
     } catch (const std::bad_alloc&) {
-        return viewer_exit_status_for(CBM_READ_NO_MEMORY);
+        return VIEWER_EXIT_NO_MEMORY;
     }
 }

@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/signals.h"
 #include "bmp2cbm/version.h"
-#include "bmp2cbm/file/file_read_internal.h"
 
-using namespace bmp2cbm;
 
 namespace {
 

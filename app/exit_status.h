@@ -1,21 +1,96 @@
-// The converter's exit statuses. A failed load ends with the loader's status
-// plus one, so every reason has its own number.
+// The exit statuses of both programs, and the tables that give the status
+// of a failure from its category.
 #pragma once
 
 #include "bmp2cbm/base/reason.h"
 
-enum ExitStatus : int {
+enum ConverterExit : int {
     EXIT_CONVERTED = 0,
     EXIT_NO_ARGUMENT = 1,
-    EXIT_LOAD_FAILED_BASE = 1,  // + LoadStatus: 2 to 9
+    EXIT_CANNOT_READ = 2,
+    EXIT_UNKNOWN_KIND = 3,
+    EXIT_NO_MEMORY = 4,
+    EXIT_TRUNCATED = 5,
+    EXIT_UNSUPPORTED = 6,
+    EXIT_TOO_LARGE = 7,
+    EXIT_CORRUPT = 8,
     EXIT_TOO_MANY_COLOURS = 9,
     EXIT_WOULD_REPLACE_INPUT = 10,
     EXIT_WRITE_FAILED = 11,
-    EXIT_NOT_PRINTED = 12,  // the length (with the output in place), or an answer to an option, did not reach standard output
+    EXIT_NOT_PRINTED = 12,  // the output is in place, but the length (or an answer to an option) was not printed
 };
 
-// A direct-colour picture refused by the loader for its colours ends like
-// one the encoder refuses.
-static_assert(int{EXIT_LOAD_FAILED_BASE} + int{bmp2cbm::LOAD_TOO_MANY_COLOURS} == int{EXIT_TOO_MANY_COLOURS});
+enum ViewerExit : int {
+    VIEWER_EXIT_WRITTEN = 0,
+    VIEWER_EXIT_MISSING_ARGUMENT = 1,
+    VIEWER_EXIT_CANNOT_READ = 2,
+    VIEWER_EXIT_NO_MEMORY = 3,
+    VIEWER_EXIT_NOT_CBM = 4,
+    VIEWER_EXIT_TRUNCATED = 5,
+    VIEWER_EXIT_BYTES_TO_SPARE = 6,
+    VIEWER_EXIT_TOO_LARGE = 7,
+    VIEWER_EXIT_ODD_LENGTH = 8,
+    VIEWER_EXIT_BAD_COMPONENT = 9,
+    VIEWER_EXIT_BAD_INDEX = 10,
+    VIEWER_EXIT_ZERO_RUN = 11,
+    VIEWER_EXIT_RUN_TOTAL = 12,
+    VIEWER_EXIT_WOULD_REPLACE_INPUT = 13,
+    VIEWER_EXIT_WRITE_FAILED = 14,
+    VIEWER_EXIT_NO_PICTURE = 15,  // a checked file gave no picture: an internal fault
+    VIEWER_EXIT_EMPTY_PNG = 16,   // an empty picture for a PNG output, which cannot hold it
+};
 
-constexpr int exit_status_for(bmp2cbm::LoadStatus status) { return int{EXIT_LOAD_FAILED_BASE} + int{status}; }
+// bmp2cbm's status for a reason that loading, encoding or saving gave.
+inline int converter_exit_for(bmp2cbm::Reason reason)
+{
+    using bmp2cbm::Category;
+    switch (bmp2cbm::category_of(reason)) {
+    case Category::ok: return EXIT_CONVERTED;
+    case Category::open_failed: return EXIT_CANNOT_READ;
+    case Category::unknown_kind: return EXIT_UNKNOWN_KIND;
+    case Category::no_memory: return EXIT_NO_MEMORY;
+    case Category::truncated: return EXIT_TRUNCATED;
+    case Category::unsupported: return EXIT_UNSUPPORTED;
+    case Category::too_large: return EXIT_TOO_LARGE;
+    case Category::corrupt: return EXIT_CORRUPT;
+    case Category::too_many_colours: return EXIT_TOO_MANY_COLOURS;
+    case Category::save_failed: return EXIT_WRITE_FAILED;
+    // Never given by loading a picture, encoding or saving it.
+    case Category::cbm_odd_length:
+    case Category::cbm_bad_component:
+    case Category::cbm_bad_index:
+    case Category::cbm_zero_run:
+    case Category::cbm_run_total:
+    case Category::invalid_picture:
+    case Category::no_pixels: return EXIT_CORRUPT;
+    }
+    return EXIT_CORRUPT;
+}
+
+// cbm2bmp's status for a reason that loading a CBM file, making its picture
+// or saving it gave.
+inline int viewer_exit_for(bmp2cbm::Reason reason)
+{
+    using bmp2cbm::Category;
+    switch (bmp2cbm::category_of(reason)) {
+    case Category::ok: return VIEWER_EXIT_WRITTEN;
+    case Category::open_failed: return VIEWER_EXIT_CANNOT_READ;
+    case Category::no_memory: return VIEWER_EXIT_NO_MEMORY;
+    case Category::unknown_kind: return VIEWER_EXIT_NOT_CBM;
+    case Category::truncated: return VIEWER_EXIT_TRUNCATED;
+    case Category::corrupt: return VIEWER_EXIT_BYTES_TO_SPARE;
+    case Category::too_large: return VIEWER_EXIT_TOO_LARGE;
+    case Category::cbm_odd_length: return VIEWER_EXIT_ODD_LENGTH;
+    case Category::cbm_bad_component: return VIEWER_EXIT_BAD_COMPONENT;
+    case Category::cbm_bad_index: return VIEWER_EXIT_BAD_INDEX;
+    case Category::cbm_zero_run: return VIEWER_EXIT_ZERO_RUN;
+    case Category::cbm_run_total: return VIEWER_EXIT_RUN_TOTAL;
+    case Category::save_failed: return VIEWER_EXIT_WRITE_FAILED;
+    case Category::no_pixels: return VIEWER_EXIT_EMPTY_PNG;
+    // A picture made from a checked record, or a reason of pictures only.
+    case Category::invalid_picture:
+    case Category::unsupported:
+    case Category::too_many_colours: return VIEWER_EXIT_NO_PICTURE;
+    }
+    return VIEWER_EXIT_NO_PICTURE;
+}

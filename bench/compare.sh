@@ -12,7 +12,7 @@
 #      the in-process pipeline time per pixel (pipeline_bench), and which of
 #      the targets each picture misses;
 #   2. per picture: bmp2cbm's instructions per pixel in each stage (callgrind,
-#      inclusive per function: decode_bmp, build_cbm, serialize_cbm_head; the
+#      inclusive per function: decode_bmp, encode_cbm, serialize_cbm_head; the
 #      rest is start-up, file work and exit);
 #   3. per picture and kind (bench/pictures/: palette PNG, RGB PNG, GIF and
 #      24-bit BMP, written by ImageMagick): the instructions of bmp2cbm, of cp
@@ -100,14 +100,14 @@ instructions() {
 }
 
 # stage_instructions PICTURE: bmp2cbm's inclusive Ir in decode_bmp,
-# build_cbm_using and serialize_cbm_head, and its total, one line.
+# encode_cbm and serialize_cbm_head, and its total, one line.
 stage_instructions() {
   valgrind --tool=callgrind --callgrind-out-file=stages.out "$bmp2cbm" "$1.bmp" >/dev/null 2>&1
   callgrind_annotate --inclusive=yes --threshold=100 stages.out 2>/dev/null | awk '
     function count(s) { gsub(",", "", s); return s + 0 }
     /PROGRAM TOTALS/ { total = count($1) }
     /:decode_bmp\(/ { decode = count($1) }
-    /:build_cbm_using\(/ { encode = count($1) }
+    /:encode_cbm\(/ { encode = count($1) }
     /:serialize_cbm_head\(/ { serialize = count($1) }
     END { print decode + 0, encode + 0, serialize + 0, total + 0 }'
 }
@@ -200,7 +200,7 @@ print("| " + " | ".join(cells) + " |")
 pixels = 320 * 200
 dec, enc, ser, tot = (int(x) for x in (st_dec, st_enc, st_ser, st_tot))
 stages = [picture] + [f"{x / pixels:.3f}" for x in (dec, enc, ser, tot - dec - enc - ser, tot)]
-stages += [f"{per_pixel[(stage, picture)]:.3f} ns" for stage in ("decode_bmp", "build_cbm")]
+stages += [f"{per_pixel[(stage, picture)]:.3f} ns" for stage in ("decode_bmp", "encode_cbm")]
 print("| " + " | ".join(stages) + " |")
 EOF2
   rows+=("$(sed -n 1p "row-$picture.txt")")
@@ -212,7 +212,7 @@ echo "| picture | wall bmp2cbm | wall floor | wall cp | wall convert | bmp2cbm /
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
-echo "| picture | decode Ir/pixel | encode Ir/pixel | serialize Ir/pixel | rest Ir/pixel | whole Ir/pixel | decode_bmp in-process | build_cbm in-process |"
+echo "| picture | decode Ir/pixel | encode Ir/pixel | serialize Ir/pixel | rest Ir/pixel | whole Ir/pixel | decode_bmp in-process | encode_cbm in-process |"
 echo "|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${stage_rows[@]}"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/pictures.h"
-#include "bmp2cbm/file/file_read_internal.h"
+#include "bmp2cbm/file/file_write_internal.h"
 
 using namespace bmp2cbm;
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     const std::string directory = argv[1];
     for (const BenchPicture kind : all_picture_kinds) {
         const std::string path = directory + "/" + picture_name(kind) + ".bmp";
-        if (write_file_replacing(path, picture_bmp(kind, 320, 200)) != SAVE_OK) {
+        if (write_file_replacing(path, picture_bmp(kind, 320, 200)) != Reason::ok) {
             std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -1,6 +1,6 @@
-#include "pictures.h"
+#include "bench/pictures.h"
 
-#include "tests/bmp_builder.h"
+#include "support/bmp_builder.h"
 
 using namespace bmp2cbm;
 

@@ -1,4 +1,4 @@
-// Times the converter's in-memory pipeline, decode_bmp -> build_cbm ->
+// Times the converter's in-memory pipeline, decode_bmp -> encode_cbm ->
 // serialize_cbm, on the three benchmark pictures at three sizes, and each
 // stage on its own. Each benchmark reports its time per pixel, and the
 // complexity fit over the sizes shows whether the cost grows linearly with
@@ -34,11 +34,12 @@ void convert_in_memory(benchmark::State& state, BenchPicture kind)
         IndexedImage image;
         CbmImage cbm;
         std::uint32_t encoded_length = 0;
-        if (decode_bmp(bmp, image) != LOAD_OK || build_cbm(image, cbm, encoded_length) != ENCODE_OK) {
+        std::vector<std::uint8_t> file;
+        if (decode_bmp(bmp, image) != Reason::ok || encode_cbm(image, cbm, encoded_length) != Reason::ok ||
+            serialize_cbm(cbm, file) != Reason::ok) {
             state.SkipWithError("the picture did not convert");
             break;
         }
-        const std::vector<std::uint8_t> file = serialize_cbm(cbm);
         benchmark::DoNotOptimize(file.data());
         benchmark::ClobberMemory();
     }
@@ -52,7 +53,7 @@ void decode_only(benchmark::State& state, BenchPicture kind)
     const std::vector<std::uint8_t> bmp = picture_bmp(kind, width, height);
     for (auto _ : state) {
         IndexedImage image;
-        if (decode_bmp(bmp, image) != LOAD_OK) {
+        if (decode_bmp(bmp, image) != Reason::ok) {
             state.SkipWithError("the picture did not decode");
             break;
         }
@@ -62,19 +63,19 @@ void decode_only(benchmark::State& state, BenchPicture kind)
     report_per_pixel(state, width, height);
 }
 
-void build_only(benchmark::State& state, BenchPicture kind)
+void encode_only(benchmark::State& state, BenchPicture kind)
 {
     const auto width = static_cast<std::uint16_t>(state.range(0));
     const auto height = static_cast<std::uint16_t>(state.range(1));
     IndexedImage image;
-    if (decode_bmp(picture_bmp(kind, width, height), image) != LOAD_OK) {
+    if (decode_bmp(picture_bmp(kind, width, height), image) != Reason::ok) {
         state.SkipWithError("the picture did not decode");
         return;
     }
     for (auto _ : state) {
         CbmImage cbm;
         std::uint32_t encoded_length = 0;
-        if (build_cbm(image, cbm, encoded_length) != ENCODE_OK) {
+        if (encode_cbm(image, cbm, encoded_length) != Reason::ok) {
             state.SkipWithError("the picture did not encode");
             break;
         }
@@ -94,7 +95,7 @@ struct Stage {
 void register_picture_benchmarks()
 {
     static constexpr Stage stages[] = {
-        {"pipeline", convert_in_memory}, {"decode_bmp", decode_only}, {"build_cbm", build_only}};
+        {"pipeline", convert_in_memory}, {"decode_bmp", decode_only}, {"encode_cbm", encode_only}};
     for (const Stage& stage : stages) {
         for (const BenchPicture kind : all_picture_kinds) {
             const std::string name = std::string(stage.name) + "/" + picture_name(kind);

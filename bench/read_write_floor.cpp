@@ -11,6 +11,7 @@
 
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/file/file_read_internal.h"
+#include "bmp2cbm/file/file_write_internal.h"
 
 using namespace bmp2cbm;
 
@@ -27,7 +28,7 @@ bool read_whole_input(const std::string& path, FileBytes& bytes)
     std::size_t next_read = first_read_size;
     for (;;) {
         bool end_of_file = false;
-        if (read_more(file.get(), bytes, next_read, end_of_file) != READ_OK) {
+        if (read_more(file.get(), bytes, next_read, end_of_file) != Reason::ok) {
             return false;
         }
         if (end_of_file || bytes.size() >= max_bmp_extent) {
@@ -50,5 +51,5 @@ int main(int argc, char** argv)
         return 1;
     }
     bytes.resize(size, 0);
-    return write_file_replacing(argv[2], bytes) == SAVE_OK ? 0 : 1;
+    return write_file_replacing(argv[2], bytes) == Reason::ok ? 0 : 1;
 }

@@ -2,9 +2,8 @@
 # when its static library is there. It is optional: without it the build goes
 # on, decode_gif refuses every GIF as unsupported and the GIF tests skip.
 #
-# Defines the interface target bmp2cbm_gif (giflib's header and library, and
-# BMP2CBM_HAVE_GIF=1 or 0 for the code and the tests) and the list
-# BMP2CBM_GIF_SOURCES of the decoder's sources.
+# Defines BMP2CBM_HAVE_GIF and the interface target bmp2cbm_gif: giflib's
+# header and library, and BMP2CBM_HAVE_GIF=1 or 0 for the tests.
 option(BMP2CBM_WITH_GIF "Read GIF pictures with giflib (Debian: libgif-dev)" ON)
 
 set(BMP2CBM_HAVE_GIF OFF)
@@ -22,14 +21,6 @@ if(BMP2CBM_HAVE_GIF)
   target_include_directories(bmp2cbm_gif SYSTEM INTERFACE ${BMP2CBM_GIF_INCLUDE_DIR})
   target_link_libraries(bmp2cbm_gif INTERFACE ${BMP2CBM_GIF_LIBRARY})
   target_compile_definitions(bmp2cbm_gif INTERFACE BMP2CBM_HAVE_GIF=1)
-  set(BMP2CBM_GIF_SOURCES
-    bmp2cbm/gif/gif_signature.cpp
-    bmp2cbm/gif/gif_input.cpp
-    bmp2cbm/gif/gif_records.cpp
-    bmp2cbm/gif/gif_layout.cpp
-    bmp2cbm/gif/gif_pixels.cpp
-    bmp2cbm/gif/gif_decode.cpp
-  )
 else()
   if(BMP2CBM_WITH_GIF)
     set(reason "giflib was not found; install libgif-dev (Debian) to read GIF")
@@ -38,8 +29,4 @@ else()
   endif()
   message(STATUS "bmp2cbm: GIF is left out (${reason}): GIF files are refused as unsupported")
   target_compile_definitions(bmp2cbm_gif INTERFACE BMP2CBM_HAVE_GIF=0)
-  set(BMP2CBM_GIF_SOURCES
-    bmp2cbm/gif/gif_signature.cpp
-    bmp2cbm/gif/gif_decode_missing.cpp
-  )
 endif()

@@ -8,19 +8,18 @@
 #include <fstream>
 
 #include "bmp2cbm/bmp/bmp_decode.h"
-#include "bmp_builder.h"
+#include "support/bmp_builder.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
-#include "sample_bmps.h"
-#include "sample_gifs.h"
-#include "sample_pngs.h"
+#include "support/bytes.h"
+#include "support/sample_bmps.h"
+#include "support/sample_gifs.h"
+#include "support/sample_pngs.h"
 
 using namespace bmp2cbm;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
 bool write_file(const fs::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -85,8 +84,9 @@ int main(int argc, char** argv)
         IndexedImage image;
         CbmImage cbm;
         std::uint32_t encoded_length = 0;
-        if (decode_bmp(sample.bytes, image) == LOAD_OK && build_cbm(image, cbm, encoded_length) == ENCODE_OK &&
-            !write_file(directory / "cbm" / (sample.name + ".cbm"), serialize_cbm(cbm))) {
+        std::vector<std::uint8_t> file;
+        if (decode_bmp(sample.bytes, image) == Reason::ok && encode_cbm(image, cbm, encoded_length) == Reason::ok &&
+            serialize_cbm(cbm, file) == Reason::ok && !write_file(directory / "cbm" / (sample.name + ".cbm"), file)) {
             std::fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", sample.name.c_str());
             return 1;
         }

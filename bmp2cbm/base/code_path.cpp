@@ -2,44 +2,31 @@
 
 namespace bmp2cbm {
 
-const char* vector_path_name(VectorPath path)
+namespace {
+
+CodePath fastest_code_path()
 {
-    switch (path) {
-    case VECTOR_PLAIN: return "plain";
-    case VECTOR_AVX2: return "avx2";
-    }
-    return "unknown";
+    return code_path_available(CodePath::avx2) ? CodePath::avx2 : CodePath::plain;
 }
 
-bool vector_path_available(VectorPath path)
+CodePath chosen_path = fastest_code_path();
+
+}  // namespace
+
+bool code_path_available(CodePath path)
 {
-    switch (path) {
-    case VECTOR_PLAIN: return true;
-    case VECTOR_AVX2:
-#if defined(__x86_64__) && defined(__GNUC__)
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-               __builtin_cpu_supports("bmi");
+    if (path == CodePath::plain) {
+        return true;
+    }
+#ifdef BMP2CBM_VECTOR_CODE
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
 #else
-        return false;
-#endif
-    }
     return false;
+#endif
 }
 
-VectorPath fastest_vector_path()
-{
-    return vector_path_available(VECTOR_AVX2) ? VECTOR_AVX2 : VECTOR_PLAIN;
-}
+CodePath code_path() { return chosen_path; }
 
-std::vector<VectorPath> available_vector_paths()
-{
-    std::vector<VectorPath> paths;
-    for (const VectorPath path : all_vector_paths) {
-        if (vector_path_available(path)) {
-            paths.push_back(path);
-        }
-    }
-    return paths;
-}
+void use_code_path(CodePath path) { chosen_path = path; }
 
 }  // namespace bmp2cbm

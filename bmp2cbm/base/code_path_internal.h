@@ -1,30 +1,48 @@
-// Which code scans blocks of pixels: a plain loop, which runs on every
-// processor, or AVX2 vector code on x86-64 processors that have it. Every
-// scan gives the same result on either path; the programs take the fastest
-// one the processor has, and the tests run each one it has.
+// Which code the stages that have a vector version run.
+//
+// Every such stage has a plain version, which every build and processor
+// runs, and an AVX2 version in a file of its own (*_avx2.cpp), built on
+// x86-64 unless the build is portable (BMP2CBM_PORTABLE). Both give the same
+// result. A stage chooses between them in one way only:
+//
+//     if constexpr (vector_code_built) {
+//         if (code_path() == CodePath::avx2) {
+//             return stage_avx2(...);
+//         }
+//     }
+//     return stage_plain(...);
+//
+// so that a portable build names no vector function at all. Every function
+// of an *_avx2.cpp file is marked BMP2CBM_AVX2, and only those are compiled
+// for AVX2: the rest of the library, and whatever inline code of the
+// standard library those files use, runs on every processor.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace bmp2cbm {
 
-enum VectorPath : std::uint8_t {
-    VECTOR_PLAIN = 0,  // plain loops
-    VECTOR_AVX2 = 1,   // 32 bytes at a time, with POPCNT and BMI1 (which AVX2 processors have)
+enum class CodePath : std::uint8_t {
+    plain,
+    avx2,  // 32 bytes at a time, with BMI1 and POPCNT, which every AVX2 processor has
 };
 
-inline constexpr VectorPath all_vector_paths[] = {VECTOR_PLAIN, VECTOR_AVX2};
+#ifdef BMP2CBM_VECTOR_CODE
+inline constexpr bool vector_code_built = true;
+#define BMP2CBM_AVX2 __attribute__((target("avx2,bmi,popcnt")))
+#else
+inline constexpr bool vector_code_built = false;
+#endif
 
-const char* vector_path_name(VectorPath path);
+// True when this build has the path's code and this processor runs it.
+bool code_path_available(CodePath path);
 
-// True when this build and this processor can run path.
-bool vector_path_available(VectorPath path);
+// The path the stages take: the fastest one available, unless
+// use_code_path chose another.
+CodePath code_path();
 
-// The fastest path this processor runs.
-VectorPath fastest_vector_path();
-
-// Every path this build and this processor run, the plain one first.
-std::vector<VectorPath> available_vector_paths();
+// Makes the stages take path, which must be available; for the tests and
+// the fuzzer, which compare the paths.
+void use_code_path(CodePath path);
 
 }  // namespace bmp2cbm

@@ -20,13 +20,21 @@ namespace {
 // whose order is the palette's.
 using ColourKey = std::uint32_t;
 
+// Where red and blue lie in a pixel of three samples; green is in the middle.
+template <bool bgr>
+constexpr std::size_t red_at = bgr ? 2 : 0;
+template <bool bgr>
+constexpr std::size_t blue_at = bgr ? 0 : 2;
+
+template <bool bgr>
 ColourKey reduced_key(const std::uint8_t* pixel)
 {
-    return ColourKey{to_6_bits(pixel[0])} << 12 | ColourKey{to_6_bits(pixel[1])} << 6 | to_6_bits(pixel[2]);
+    return ColourKey{to_6_bits(pixel[red_at<bgr>])} << 12 | ColourKey{to_6_bits(pixel[1])} << 6 |
+           to_6_bits(pixel[blue_at<bgr>]);
 }
 
-// The 8-bit colour of a pixel as one number, to compare neighbours cheaply.
-std::uint32_t colour_of(const std::uint8_t* pixel)
+// The 8-bit samples of a pixel as one number, to compare neighbours cheaply.
+std::uint32_t samples_of(const std::uint8_t* pixel)
 {
     return std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
 }
@@ -71,15 +79,16 @@ bool find_or_add(ColourTable& table, ColourKey key, std::uint8_t& index)
 }
 
 // Indexes one row of width pixels into indices; false on a colour too many.
+template <bool bgr>
 bool index_row(const std::uint8_t* row, std::size_t width, ColourTable& table, std::uint8_t* indices)
 {
     std::uint32_t previous = ~std::uint32_t{0};  // no 24-bit colour
     std::uint8_t index = 0;
     for (std::size_t x = 0; x < width; ++x) {
         const std::uint8_t* pixel = row + rgb_pixel_size * x;
-        const std::uint32_t colour = colour_of(pixel);
+        const std::uint32_t colour = samples_of(pixel);
         if (colour != previous) {
-            if (!find_or_add(table, reduced_key(pixel), index)) {
+            if (!find_or_add(table, reduced_key<bgr>(pixel), index)) {
                 return false;
             }
             previous = colour;
@@ -124,51 +133,51 @@ bool is_identity(const IndexTable& table, std::size_t count)
 
 }  // namespace
 
-LoadStatus index_direct_colours(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> rgb,
-                                IndexedImage& image)
+Reason index_direct_colours(const DirectRows& rows, IndexedImage& image)
 {
     image = IndexedImage{};
-    const std::size_t row_pixels = width;
-    const std::size_t row_bytes = rgb_pixel_size * row_pixels;
-    if (rgb.size() != row_bytes * height) {
-        return LOAD_CORRUPT;
-    }
+    const std::size_t width = rows.width;
+    const std::size_t height = rows.height;
+    const std::size_t row_bytes = rgb_pixel_size * width;
     IndexedImage indexed;
-    std::vector<std::uint8_t> repeats_row_above(height, 0);
+    std::vector<std::uint8_t> repeats_row_above;
     try {
-        indexed.pixels.reserve(row_pixels * height);
+        repeats_row_above.assign(height, 0);
+        indexed.pixels.reserve(width * height);
         indexed.palette.assign(palette_block_size, 0);
     } catch (const std::bad_alloc&) {
-        return LOAD_NO_MEMORY;
+        return Reason::no_memory;
     }
     ColourTable table;
-    const std::size_t indexed_rows = row_pixels == 0 ? 0 : height;  // rows without pixels need no look
+    const std::size_t indexed_rows = width == 0 ? 0 : height;  // rows without pixels need no look
     for (std::size_t y = 0; y < indexed_rows; ++y) {
         // The block grows a row at a time (within its capacity), so no
         // pass zero-fills the whole of it first.
-        indexed.pixels.resize((y + 1) * row_pixels);
-        const std::uint8_t* row = rgb.data() + y * row_bytes;
-        if (y > 0 && std::memcmp(row, row - row_bytes, row_bytes) == 0) {
+        indexed.pixels.resize((y + 1) * width);
+        const std::uint8_t* row = rows.top + static_cast<std::ptrdiff_t>(y) * rows.stride;
+        std::uint8_t* const indices = indexed.pixels.data() + y * width;
+        if (y > 0 && std::memcmp(row, row - rows.stride, row_bytes) == 0) {
             repeats_row_above[y] = 1;
-        } else if (!index_row(row, row_pixels, table, indexed.pixels.data() + y * row_pixels)) {
-            return LOAD_TOO_MANY_COLOURS;
+        } else if (!(rows.bgr ? index_row<true>(row, width, table, indices)
+                              : index_row<false>(row, width, table, indices))) {
+            return Reason::too_many_colours;
         }
     }
 
     const IndexTable new_index = rank_colours(table, indexed.palette);
     const bool renumber = !is_identity(new_index, table.count);
     for (std::size_t y = 0; y < indexed_rows; ++y) {
-        std::uint8_t* row = indexed.pixels.data() + y * row_pixels;
+        std::uint8_t* row = indexed.pixels.data() + y * width;
         if (repeats_row_above[y]) {
-            std::memcpy(row, row - row_pixels, row_pixels);
+            std::memcpy(row, row - width, width);
         } else if (renumber) {
-            std::transform(row, row + row_pixels, row, [&new_index](std::uint8_t i) { return new_index[i]; });
+            std::transform(row, row + width, row, [&new_index](std::uint8_t i) { return new_index[i]; });
         }
     }
-    indexed.width = width;
-    indexed.height = height;
+    indexed.width = rows.width;
+    indexed.height = rows.height;
     image = std::move(indexed);
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 }  // namespace bmp2cbm

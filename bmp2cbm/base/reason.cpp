@@ -2,20 +2,161 @@
 
 namespace bmp2cbm {
 
-const char* load_status_text(LoadStatus status)
+namespace {
+
+struct ReasonEntry {
+    const char* text;
+    Category category;
+};
+
+// Each reason's text and category side by side; the compiler warns when a
+// reason is missing.
+constexpr ReasonEntry entry_of(Reason reason)
 {
-    switch (status) {
-    case LOAD_OK: return "loaded";
-    case LOAD_OPEN_FAILED: return "cannot open the file";
-    case LOAD_UNKNOWN_KIND: return "not a picture of a kind that is read";
-    case LOAD_NO_MEMORY: return "out of memory";
-    case LOAD_TRUNCATED: return "the file ends early";
-    case LOAD_UNSUPPORTED: return "a kind of picture that is not read";
-    case LOAD_TOO_LARGE: return "the picture is too large";
-    case LOAD_CORRUPT: return "the file is damaged";
-    case LOAD_TOO_MANY_COLOURS: return "more than 255 colours";
+    using enum Reason;
+    using C = Category;
+    switch (reason) {
+    case ok: return {"done", C::ok};
+
+    case open_failed: return {"the file cannot be opened", C::open_failed};
+    case read_failed: return {"the file cannot be read", C::open_failed};
+    case no_memory: return {"out of memory", C::no_memory};
+    case empty_file: return {"the file is empty", C::truncated};
+    case unknown_kind: return {"neither a BMP, nor a PNG, nor a GIF file", C::unknown_kind};
+    case too_many_colours: return {"more than 255 colours once reduced to 6 bits", C::too_many_colours};
+
+    case bmp_truncated_headers: return {"the file ends inside the headers", C::truncated};
+    case bmp_truncated_colour_table: return {"the file ends inside the colour table", C::truncated};
+    case bmp_truncated_masks: return {"the file ends inside the colour masks", C::truncated};
+    case bmp_truncated_pixels: return {"the file ends inside the pixel data", C::truncated};
+    case bmp_past_extent: return {"the picture needs bytes past the first MiB of the file", C::too_large};
+    case bmp_too_large: return {"over 65,535 pixels, or a side over 65,535", C::too_large};
+    case bmp_negative_width: return {"a negative width", C::too_large};
+    case bmp_64_bits: return {"64 bits per pixel", C::unsupported};
+    case bmp_bit_fields_depth: return {"bit fields at a depth other than 16 or 32 bits", C::unsupported};
+    case bmp_huffman: return {"Huffman 1D compression", C::unsupported};
+    case bmp_rle24: return {"RLE24 compression", C::unsupported};
+    case bmp_embedded_picture: return {"an embedded JPEG or PNG picture", C::unsupported};
+    case bmp_unknown_compression: return {"an unknown compression", C::unsupported};
+    case bmp_not_direct_colour: return {"a palettized picture, not a direct-colour one", C::unsupported};
+    case bmp_info_header_size: return {"an info header size that no BMP has", C::corrupt};
+    case bmp_pixels_inside_headers: return {"the pixel data starts inside the headers", C::corrupt};
+    case bmp_bit_depth: return {"a bit depth that no BMP has", C::corrupt};
+    case bmp_rle_bit_depth: return {"RLE compression at another bit depth than its own", C::corrupt};
+    case bmp_rle_top_down: return {"RLE compression in a picture stored top row first", C::corrupt};
+    case bmp_colour_table_past_pixels: return {"the colour table runs into the pixel data", C::corrupt};
+    case bmp_index_past_table: return {"a pixel index past the end of the colour table", C::corrupt};
+    case bmp_bad_colour_mask:
+        return {"a colour mask that is empty, not one run of bits, or wider than the pixel", C::corrupt};
+    case bmp_overlapping_masks: return {"colour masks that overlap", C::corrupt};
+    case bmp_masks_past_pixels: return {"the colour masks run into the pixel data", C::corrupt};
+
+    case png_truncated: return {"the file ends before IEND", C::truncated};
+    case png_past_extent: return {"the picture needs bytes past the first 2 MiB of the file", C::too_large};
+    case png_too_large: return {"IHDR gives over 65,535 pixels, or a side over 65,535", C::too_large};
+    case png_first_chunk: return {"the first chunk is not IHDR", C::corrupt};
+    case png_data_behind_rows: return {"image data goes on behind the last row", C::corrupt};
+    case png_damaged:
+        return {"libpng finds the file damaged (a checksum, the zlib stream, or the chunks)", C::corrupt};
+    case png_no_plte: return {"a palette picture without PLTE", C::corrupt};
+    case png_index_past_plte: return {"a pixel index past the end of PLTE", C::corrupt};
+    case png_row_layout: return {"libpng hands out rows of an unexpected size", C::unsupported};
+
+    case gif_not_built: return {"this build does not read GIF files", C::unsupported};
+    case gif_version: return {"a GIF version other than 87a and 89a", C::unknown_kind};
+    case gif_truncated: return {"the file ends before the first image is complete", C::truncated};
+    case gif_past_extent: return {"the first image needs bytes past the first MiB of the file", C::too_large};
+    case gif_screen_too_large: return {"a logical screen of over 65,535 pixels", C::too_large};
+    case gif_image_too_large: return {"a first image of over 65,535 pixels", C::too_large};
+    case gif_no_colour_table: return {"no colour table", C::corrupt};
+    case gif_index_past_table: return {"a pixel index past the end of the colour table", C::corrupt};
+    case gif_lzw_defect: return {"defective LZW data, or data that ends before the image's last pixel", C::corrupt};
+    case gif_lzw_short: return {"an LZW end code before the image's last pixel", C::corrupt};
+    case gif_code_size: return {"an LZW code size above 8", C::corrupt};
+    case gif_wrong_record: return {"a record that is neither an extension nor an image", C::corrupt};
+    case gif_damaged: return {"giflib finds the file damaged", C::corrupt};
+    case gif_no_image: return {"the trailer comes before any image", C::corrupt};
+
+    case all_256_colours: return {"the picture uses all 256 entries of its palette", C::too_many_colours};
+    case invalid_image: return {"the picture's blocks do not match its size", C::invalid_picture};
+
+    case cbm_not_cbm: return {"the first byte is not 0x63", C::unknown_kind};
+    case cbm_truncated_header: return {"the file ends inside the 8-byte header", C::truncated};
+    case cbm_truncated: return {"the file is shorter than 8 + 3N + L bytes", C::truncated};
+    case cbm_bytes_to_spare: return {"bytes behind the run data", C::corrupt};
+    case cbm_too_large: return {"over 65,535 pixels", C::too_large};
+    case cbm_odd_length: return {"an odd data length", C::cbm_odd_length};
+    case cbm_bad_component: return {"a palette component above 63", C::cbm_bad_component};
+    case cbm_bad_index: return {"a run's index is not below the colour count", C::cbm_bad_index};
+    case cbm_zero_run: return {"a run of length 0", C::cbm_zero_run};
+    case cbm_run_total: return {"the run lengths do not add up to width x height", C::cbm_run_total};
+
+    case invalid_record: return {"the CBM record does not match its numbers", C::invalid_picture};
+    case table_size: return {"a colour table of no entry or of more than 256", C::invalid_picture};
+    case index_outside_table: return {"a pixel index beyond the colour table", C::invalid_picture};
+    case component_above_63: return {"a palette component above 63", C::invalid_picture};
+    case png_empty_picture: return {"a picture without pixels, which a PNG cannot hold", C::no_pixels};
+    case png_write_refused: return {"libpng refuses to write the picture", C::invalid_picture};
+
+    case save_create_failed: return {"no temporary file can be made beside the output", C::save_failed};
+    case save_write_failed: return {"the output cannot be written", C::save_failed};
+    case save_replace_failed: return {"the output cannot be put in place", C::save_failed};
     }
-    return "unknown load status";
+    return {"an unknown reason", C::corrupt};
+}
+
+}  // namespace
+
+const char* reason_text(Reason reason) { return entry_of(reason).text; }
+
+Category category_of(Reason reason) { return entry_of(reason).category; }
+
+const char* category_text(Category category)
+{
+    switch (category) {
+    case Category::ok: return "done";
+    case Category::open_failed: return "cannot read";
+    case Category::unknown_kind: return "not a picture of a kind that is read";
+    case Category::no_memory: return "out of memory";
+    case Category::truncated: return "truncated";
+    case Category::unsupported: return "unsupported";
+    case Category::too_large: return "too large";
+    case Category::corrupt: return "corrupt";
+    case Category::too_many_colours: return "too many colours";
+    case Category::save_failed: return "cannot save";
+    case Category::cbm_odd_length: return "odd data length";
+    case Category::cbm_bad_component: return "bad palette component";
+    case Category::cbm_bad_index: return "bad run index";
+    case Category::cbm_zero_run: return "run of length 0";
+    case Category::cbm_run_total: return "runs do not cover the picture";
+    case Category::invalid_picture: return "invalid picture";
+    case Category::no_pixels: return "no pixels";
+    }
+    return "unknown category";
+}
+
+LoadStatus load_status_of(Reason reason)
+{
+    switch (category_of(reason)) {
+    case Category::ok: return LOAD_OK;
+    case Category::open_failed: return LOAD_OPEN_FAILED;
+    case Category::unknown_kind: return LOAD_UNKNOWN_KIND;
+    case Category::no_memory: return LOAD_NO_MEMORY;
+    case Category::truncated: return LOAD_TRUNCATED;
+    case Category::unsupported: return LOAD_UNSUPPORTED;
+    case Category::too_large: return LOAD_TOO_LARGE;
+    case Category::corrupt: return LOAD_CORRUPT;
+    case Category::too_many_colours: return LOAD_TOO_MANY_COLOURS;
+    case Category::save_failed:
+    case Category::cbm_odd_length:
+    case Category::cbm_bad_component:
+    case Category::cbm_bad_index:
+    case Category::cbm_zero_run:
+    case Category::cbm_run_total:
+    case Category::invalid_picture:
+    case Category::no_pixels: return LOAD_CORRUPT;
+    }
+    return LOAD_CORRUPT;
 }
 
 }  // namespace bmp2cbm

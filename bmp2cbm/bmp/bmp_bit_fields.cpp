@@ -7,7 +7,8 @@ namespace bmp2cbm {
 
 namespace {
 
-constexpr std::uint64_t masks_start = 54;  // behind a 40-byte header, or at byte 40 of a longer one
+// Behind a 40-byte header, or at byte 40 of a longer one.
+constexpr std::uint64_t masks_start = bmp_file_header_size + bmp_info_header_size;
 constexpr std::size_t colour_mask_bytes = 12;
 
 // The field of a mask whose set bits are one run within the pixel's bits;
@@ -29,15 +30,16 @@ bool field_of(std::uint32_t mask, unsigned pixel_bits, ColourField& field)
 
 }  // namespace
 
-LoadStatus read_colour_masks(ByteCursor& cursor, PictureLayout& layout)
+Reason read_colour_masks(ByteCursor& cursor, BmpLayout& layout)
 {
+    constexpr Reason truncated = Reason::bmp_truncated_masks;
     ByteSpan masks;
-    LoadStatus status = skip_to(cursor, masks_start);
-    if (status == LOAD_OK) {
-        status = take_bytes(cursor, colour_mask_bytes, masks);
+    Reason reason = skip_to(cursor, masks_start, truncated);
+    if (reason == Reason::ok) {
+        reason = take_bytes(cursor, colour_mask_bytes, masks, truncated);
     }
-    if (status != LOAD_OK) {
-        return status;
+    if (reason != Reason::ok) {
+        return reason;
     }
     const std::uint32_t red = read_u32(masks, 0);
     const std::uint32_t green = read_u32(masks, 4);
@@ -46,13 +48,13 @@ LoadStatus read_colour_masks(ByteCursor& cursor, PictureLayout& layout)
     const unsigned bits = layout.bits_per_pixel;
     if (!field_of(red, bits, fields.red) || !field_of(green, bits, fields.green) ||
         !field_of(blue, bits, fields.blue)) {
-        return LOAD_CORRUPT;
+        return Reason::bmp_bad_colour_mask;
     }
     if ((red & green) != 0 || (red & blue) != 0 || (green & blue) != 0) {
-        return LOAD_CORRUPT;
+        return Reason::bmp_overlapping_masks;
     }
     layout.fields = fields;
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 }  // namespace bmp2cbm

@@ -3,16 +3,16 @@
 
 namespace bmp2cbm {
 
-LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
-                             std::vector<std::uint8_t>& palette)
+Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& palette)
 {
+    constexpr Reason truncated = Reason::bmp_truncated_colour_table;
     ByteSpan table;
-    LoadStatus status = skip_to(cursor, layout.colour_table_start);
-    if (status == LOAD_OK) {
-        status = take_bytes(cursor, layout.colours_used * layout.colour_entry_size, table);
+    Reason reason = skip_to(cursor, layout.colour_table_start, truncated);
+    if (reason == Reason::ok) {
+        reason = take_bytes(cursor, layout.colours_used * layout.colour_entry_size, table, truncated);
     }
-    if (status != LOAD_OK) {
-        return status;
+    if (reason != Reason::ok) {
+        return reason;
     }
     // Entries are stored blue, green, red (and a reserved byte, unless 3 bytes long).
     const std::uint8_t* entry = table.data();
@@ -24,7 +24,17 @@ LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
         entry += layout.colour_entry_size;
         out += palette_entry_size;
     }
-    return LOAD_OK;
+    return Reason::ok;
+}
+
+Reason take_rows(ByteCursor& cursor, const BmpLayout& layout, std::size_t stride, std::size_t row_bytes,
+                 ByteSpan& rows)
+{
+    constexpr Reason truncated = Reason::bmp_truncated_pixels;
+    if (const Reason reached = skip_to(cursor, layout.pixel_data_offset, truncated); reached != Reason::ok) {
+        return reached;
+    }
+    return take_bytes(cursor, stride * (layout.height - 1u) + row_bytes, rows, truncated);
 }
 
 }  // namespace bmp2cbm

@@ -2,8 +2,9 @@
 //
 // Every step reads through a ByteCursor, which only moves forward and hands
 // out a span of bytes only when all of them are present. A step that needs a
-// byte the input lacks returns LOAD_TRUNCATED at once, so any prefix of a
-// file decodes either as LOAD_TRUNCATED or exactly as the whole file does.
+// byte the input lacks returns the truncated reason of the part it reads at
+// once, so any prefix of a file decodes either as truncated or exactly as
+// the whole file does.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,10 @@
 #include <span>
 #include <vector>
 
-#include "bmp2cbm/bmp/bmp_decode.h"
-#include "bmp2cbm/base/image.h"
 #include "bmp2cbm/base/byte_order_internal.h"
+#include "bmp2cbm/base/records.h"
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/bmp/bmp_format_internal.h"
 
 namespace bmp2cbm {
 
@@ -24,56 +26,42 @@ struct ByteCursor {
     std::size_t position = 0;
 };
 
-// Why the cursor cannot reach position: LOAD_TOO_LARGE past max_bmp_extent,
-// LOAD_TRUNCATED past the end of the input, LOAD_OK when it can. The limit
-// is checked first, so every prefix of a file gives the same answer.
-inline LoadStatus reach(const ByteCursor& cursor, std::uint64_t position)
+// Why the cursor cannot reach position: past max_bmp_extent, or past the
+// end of the input (truncated, the reason of the part being read); ok when
+// it can. The extent is checked first, so every prefix of a file gives the
+// same answer.
+inline Reason reach(const ByteCursor& cursor, std::uint64_t position, Reason truncated)
 {
     if (position > max_bmp_extent) {
-        return LOAD_TOO_LARGE;
+        return Reason::bmp_past_extent;
     }
-    return position > cursor.bytes.size() ? LOAD_TRUNCATED : LOAD_OK;
+    return position > cursor.bytes.size() ? truncated : Reason::ok;
 }
 
 // Hands out the next count bytes and moves past them; on failure the cursor
 // stays where it was.
-inline LoadStatus take_bytes(ByteCursor& cursor, std::size_t count, ByteSpan& taken)
+inline Reason take_bytes(ByteCursor& cursor, std::size_t count, ByteSpan& taken, Reason truncated)
 {
-    if (const LoadStatus status = reach(cursor, std::uint64_t{cursor.position} + count);
-        status != LOAD_OK) {
-        return status;
+    if (const Reason reached = reach(cursor, std::uint64_t{cursor.position} + count, truncated);
+        reached != Reason::ok) {
+        return reached;
     }
     taken = cursor.bytes.subspan(cursor.position, count);
     cursor.position += count;
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 // Moves forward to position (never back).
-inline LoadStatus skip_to(ByteCursor& cursor, std::uint64_t position)
+inline Reason skip_to(ByteCursor& cursor, std::uint64_t position, Reason truncated)
 {
-    if (const LoadStatus status = reach(cursor, position); status != LOAD_OK) {
-        return status;
+    if (const Reason reached = reach(cursor, position, truncated); reached != Reason::ok) {
+        return reached;
     }
     if (position > cursor.position) {
         cursor.position = static_cast<std::size_t>(position);
     }
-    return LOAD_OK;
+    return Reason::ok;
 }
-
-// Moves to the pixel data at offset and hands out height rows of stride
-// bytes each but the last, of which only its row_bytes are needed: the
-// padding behind the last row may be missing. height is at least 1.
-inline LoadStatus take_rows(ByteCursor& cursor, std::uint64_t offset, std::size_t stride, std::size_t height,
-                            std::size_t row_bytes, ByteSpan& rows)
-{
-    if (const LoadStatus status = skip_to(cursor, offset); status != LOAD_OK) {
-        return status;
-    }
-    return take_bytes(cursor, stride * (height - 1) + row_bytes, rows);
-}
-
-inline constexpr std::uint32_t file_header_size = 14;
-inline constexpr std::uint32_t os2_v1_header_size = 12;
 
 enum Compression : std::uint32_t {
     COMPRESSION_NONE = 0,
@@ -111,7 +99,7 @@ struct ColourFields {
 };
 
 // The picture as the headers describe it, once they have been checked.
-struct PictureLayout {
+struct BmpLayout {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     bool top_down = false;
@@ -125,6 +113,30 @@ struct PictureLayout {
     ColourFields fields;                // 16 and 32 bits; the default layout until masks are read
 };
 
+// Reads the file header and the info header up to the fields it uses.
+Reason read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers);
+
+// Checks the headers and works out the layout of a picture this decoder
+// reads. Relies on read_bmp_headers having checked that the pixel data
+// starts behind the info header.
+Reason plan_bmp_layout(const BmpHeaders& headers, BmpLayout& layout);
+
+// Reads the colour masks of a bit-field picture (compression 3 or 6) into
+// layout.fields: 12 bytes at byte 54, which lie behind a 40-byte info header
+// and inside every longer Windows header. The alpha mask behind them is not
+// read.
+Reason read_colour_masks(ByteCursor& cursor, BmpLayout& layout);
+
+// Moves to the pixel data and hands out the rows: height rows of stride
+// bytes each but the last, of which only its row_bytes are needed, as the
+// padding behind the last row may be missing. height is at least 1.
+Reason take_rows(ByteCursor& cursor, const BmpLayout& layout, std::size_t stride, std::size_t row_bytes,
+                 ByteSpan& rows);
+
+// Reads the rows of a 16, 24 or 32-bit picture and indexes their colours by
+// the direct-colour palette rule.
+Reason read_direct_colour(ByteCursor& cursor, const BmpLayout& layout, IndexedImage& image);
+
 // A direct-colour picture's 8-bit samples, before the palette rule:
 // width x height pixels of red, green, blue, top row first, rows packed.
 struct DirectSamples {
@@ -133,52 +145,30 @@ struct DirectSamples {
     std::vector<std::uint8_t> rgb;
 };
 
-// Reads the file header and the info header up to the fields it uses.
-LoadStatus read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers);
-
-// Checks the headers and works out the layout of a picture this decoder
-// reads. Relies on read_bmp_headers having checked that the pixel data
-// starts behind the info header.
-LoadStatus plan_picture(const BmpHeaders& headers, PictureLayout& layout);
-
-// Reads the colour masks of a bit-field picture (compression 3 or 6) into
-// layout.fields: 12 bytes at byte 54, which lie behind a 40-byte info header
-// and inside every longer Windows header. A colour mask that is empty, has
-// a gap, overlaps another or names bits the pixel lacks is LOAD_CORRUPT.
-// The alpha mask behind them is not read.
-LoadStatus read_colour_masks(ByteCursor& cursor, PictureLayout& layout);
-
-// LOAD_OK when the input holds every byte of the rows of a 16, 24 or
-// 32-bit picture, else why not (as reach).
-LoadStatus direct_rows_present(const ByteCursor& cursor, const PictureLayout& layout);
-
-// Reads the rows of a 16, 24 or 32-bit picture into rgb (emptied first; its
-// capacity should hold them): 8-bit red, green and blue per pixel, top row
-// first. Fields narrower than 8 bits are widened by repeating their
-// bits, wider ones keep their top 8 bits; alpha and unused bits are ignored.
-LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std::vector<std::uint8_t>& rgb);
+// Reads the rows of a 16, 24 or 32-bit picture as 8-bit samples. Fields
+// narrower than 8 bits are widened by repeating their bits, wider ones keep
+// their top 8 bits; alpha and unused bits are ignored.
+Reason read_direct_samples(ByteCursor& cursor, const BmpLayout& layout, DirectSamples& samples);
 
 // Decodes a direct-colour BMP file up to its 8-bit samples, the step before
-// index_direct_colours, so that tests can see every pixel's colour even when
+// the palette rule, so that tests can see every pixel's colour even when
 // the picture holds more than 255 of them. A palettized file is
-// LOAD_UNSUPPORTED here; other statuses are those of decode_bmp. On failure
-// samples is left empty.
-LoadStatus decode_bmp_samples(ByteSpan bytes, DirectSamples& samples);
+// Reason::bmp_not_direct_colour here. On failure samples is left empty.
+Reason decode_bmp_samples(ByteSpan bytes, DirectSamples& samples);
 
 // Reads the used colour-table entries into palette (palette_block_size
 // bytes, zero behind the table).
-LoadStatus read_colour_table(ByteCursor& cursor, const PictureLayout& layout,
-                             std::vector<std::uint8_t>& palette);
+Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& palette);
 
 // Appends uncompressed rows to pixels (width x height, top row first),
 // adding index_offset to every index. pixels is empty on entry, with room
 // reserved for the whole picture.
-LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layout,
-                                  std::vector<std::uint8_t>& pixels, std::uint8_t index_offset);
+Reason read_uncompressed_rows(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels,
+                              std::uint8_t index_offset);
 
 // Reads an RLE8 or RLE4 stream into pixels, which hold index 0 on entry and
 // keep it where the stream sets none; then adds index_offset to every pixel.
-LoadStatus read_rle_pixels(ByteCursor& cursor, const PictureLayout& layout,
-                           std::vector<std::uint8_t>& pixels, std::uint8_t index_offset);
+Reason read_rle_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels,
+                       std::uint8_t index_offset);
 
 }  // namespace bmp2cbm

@@ -1,10 +1,12 @@
-// Reading the rows of 16, 24 and 32-bit pictures into 8-bit samples: bottom
-// row first unless stored top-down, each padded to a multiple of 4 bytes.
+// Reading the rows of 16, 24 and 32-bit pictures: bottom row first unless
+// stored top-down, each padded to a multiple of 4 bytes. 24-bit rows go to
+// the palette rule as they lie in the file; 16 and 32-bit pixels are split
+// into 8-bit samples first.
 #include <array>
-#include <cstring>
+#include <new>
 
-#include "bmp2cbm/bmp/bmp_decode_internal.h"
 #include "bmp2cbm/base/direct_colour_internal.h"
+#include "bmp2cbm/bmp/bmp_decode_internal.h"
 
 namespace bmp2cbm {
 
@@ -77,61 +79,93 @@ void convert_row_fields(const std::uint8_t* in, std::uint8_t* out, std::size_t w
     }
 }
 
-}  // namespace
+// The file's rows of a picture with pixels, and where they lie.
+struct StoredRows {
+    ByteSpan bytes;
+    std::size_t stride = 0;
+    std::size_t row_bytes = 0;
+};
 
-LoadStatus direct_rows_present(const ByteCursor& cursor, const PictureLayout& layout)
+Reason take_direct_rows(ByteCursor& cursor, const BmpLayout& layout, StoredRows& rows)
 {
-    if (std::size_t{layout.width} * layout.height == 0) {
-        return LOAD_OK;
-    }
-    const std::uint64_t row_bytes = std::uint64_t{layout.width} * (layout.bits_per_pixel / 8);
-    const std::uint64_t stride = (row_bytes + 3) / 4 * 4;
-    // The padding behind the last row is not needed.
-    return reach(cursor, std::uint64_t{layout.pixel_data_offset} + stride * (layout.height - 1u) + row_bytes);
+    rows.row_bytes = std::size_t{layout.width} * (layout.bits_per_pixel / 8);
+    rows.stride = bmp_row_stride(layout.width, layout.bits_per_pixel);
+    return take_rows(cursor, layout, rows.stride, rows.row_bytes, rows.bytes);
 }
 
-LoadStatus read_direct_rows(ByteCursor& cursor, const PictureLayout& layout, std::vector<std::uint8_t>& rgb)
+// Row y of the picture (0 the top row) as stored.
+const std::uint8_t* stored_row(const StoredRows& rows, const BmpLayout& layout, std::size_t y)
+{
+    const std::size_t stored = layout.top_down ? y : layout.height - 1 - y;
+    return rows.bytes.data() + stored * rows.stride;
+}
+
+// Splits every pixel into 8-bit red, green and blue, rows packed top row
+// first. rgb is empty on entry.
+Reason convert_rows(const StoredRows& rows, const BmpLayout& layout, std::vector<std::uint8_t>& rgb)
 {
     const std::size_t width = layout.width;
-    const std::size_t height = layout.height;
-    rgb.clear();
-    if (width * height == 0) {
-        return LOAD_OK;
-    }
-    const std::size_t row_bytes = width * (layout.bits_per_pixel / 8);
-    const std::size_t stride = (row_bytes + 3) / 4 * 4;
-    ByteSpan rows;
-    if (const LoadStatus status = take_rows(cursor, layout.pixel_data_offset, stride, height, row_bytes, rows);
-        status != LOAD_OK) {
-        return status;
+    try {
+        rgb.resize(width * layout.height * rgb_pixel_size);
+    } catch (const std::bad_alloc&) {
+        return Reason::no_memory;
     }
     PixelReaders readers;
     if (layout.bits_per_pixel != 24) {
         readers = {reader_for(layout.fields.red), reader_for(layout.fields.green), reader_for(layout.fields.blue)};
     }
-    // The samples grow one row at a time, top row first, each row filled
-    // as it is added: no pass over the whole block beforehand.
-    const std::size_t out_bytes = width * rgb_pixel_size;
-    const std::uint8_t* previous_source = nullptr;
-    for (std::size_t y = 0; y < height; ++y) {
-        const std::size_t stored = layout.top_down ? y : height - 1 - y;
-        const std::uint8_t* source = rows.data() + stored * stride;
-        rgb.resize(rgb.size() + out_bytes);
-        std::uint8_t* out = rgb.data() + y * out_bytes;
-        // Pictures of few colours repeat rows: a row stored like the one
-        // above it is copied, not converted again.
-        if (previous_source != nullptr && std::memcmp(source, previous_source, row_bytes) == 0) {
-            std::memcpy(out, out - out_bytes, out_bytes);
-        } else if (layout.bits_per_pixel == 24) {
+    for (std::size_t y = 0; y < layout.height; ++y) {
+        const std::uint8_t* source = stored_row(rows, layout, y);
+        std::uint8_t* out = rgb.data() + y * width * rgb_pixel_size;
+        if (layout.bits_per_pixel == 24) {
             convert_row_24(source, out, width);
         } else if (layout.bits_per_pixel == 16) {
             convert_row_fields<2>(source, out, width, readers);
         } else {
             convert_row_fields<4>(source, out, width, readers);
         }
-        previous_source = source;
     }
-    return LOAD_OK;
+    return Reason::ok;
+}
+
+}  // namespace
+
+Reason read_direct_colour(ByteCursor& cursor, const BmpLayout& layout, IndexedImage& image)
+{
+    if (std::size_t{layout.width} * layout.height == 0) {
+        return index_direct_colours(DirectRows{nullptr, 0, layout.width, layout.height, false}, image);
+    }
+    StoredRows rows;
+    if (const Reason taken = take_direct_rows(cursor, layout, rows); taken != Reason::ok) {
+        return taken;
+    }
+    if (layout.bits_per_pixel == 24) {
+        // Blue, green, red as stored: the palette rule reads them in place.
+        const auto stride = static_cast<std::ptrdiff_t>(rows.stride);
+        return index_direct_colours(
+            DirectRows{stored_row(rows, layout, 0), layout.top_down ? stride : -stride, layout.width, layout.height,
+                       true},
+            image);
+    }
+    std::vector<std::uint8_t> rgb;
+    if (const Reason converted = convert_rows(rows, layout, rgb); converted != Reason::ok) {
+        return converted;
+    }
+    return index_direct_colours(packed_rgb_rows(rgb.data(), layout.width, layout.height), image);
+}
+
+Reason read_direct_samples(ByteCursor& cursor, const BmpLayout& layout, DirectSamples& samples)
+{
+    samples.width = layout.width;
+    samples.height = layout.height;
+    if (std::size_t{layout.width} * layout.height == 0) {
+        return Reason::ok;
+    }
+    StoredRows rows;
+    if (const Reason taken = take_direct_rows(cursor, layout, rows); taken != Reason::ok) {
+        return taken;
+    }
+    return convert_rows(rows, layout, samples.rgb);
 }
 
 }  // namespace bmp2cbm

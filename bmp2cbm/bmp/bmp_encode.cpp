@@ -1,10 +1,11 @@
 #include "bmp2cbm/bmp/bmp_encode.h"
 
 #include <algorithm>
+#include <new>
 
-#include "bmp2cbm/base/largest_byte_internal.h"
-#include "bmp2cbm/file/file_read_internal.h"
 #include "bmp2cbm/base/byte_order_internal.h"
+#include "bmp2cbm/base/image_check_internal.h"
+#include "bmp2cbm/bmp/bmp_format_internal.h"
 
 namespace bmp2cbm {
 
@@ -12,34 +13,13 @@ namespace {
 
 constexpr std::uint16_t bits_per_pixel = 8;
 constexpr std::uint32_t pixels_per_metre = 2835;  // 72 dots per inch
-constexpr std::size_t table_entry_size = 4;
-
-BmpWriteStatus check_image(const IndexedImage& image, std::size_t table_size)
-{
-    const std::size_t pixel_count = std::size_t{image.width} * image.height;
-    if (pixel_count > max_pixel_count || image.pixels.size() != pixel_count ||
-        image.palette.size() != palette_block_size) {
-        return BMP_WRITE_INVALID_IMAGE;
-    }
-    if (table_size > palette_entry_count) {
-        return BMP_WRITE_BAD_TABLE_SIZE;
-    }
-    if (!image.pixels.empty() && largest_byte(image.pixels) >= table_size) {
-        return BMP_WRITE_INDEX_OUTSIDE_TABLE;
-    }
-    const auto table_end = image.palette.begin() + table_size * palette_entry_size;
-    if (std::any_of(image.palette.begin(), table_end, [](std::uint8_t c) { return c > max_component; })) {
-        return BMP_WRITE_BAD_COMPONENT;
-    }
-    return BMP_WRITE_OK;
-}
 
 void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& palette,
                       std::size_t entries, std::size_t table_size)
 {
     for (std::size_t i = 0; i < entries; ++i) {
         if (i >= table_size) {
-            out.insert(out.end(), table_entry_size, 0);  // the black entry of an empty table
+            out.insert(out.end(), bmp_table_entry_size, 0);  // the black entry of an empty table
             continue;
         }
         const std::uint8_t* entry = &palette[i * palette_entry_size];
@@ -62,33 +42,23 @@ void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& imag
 
 }  // namespace
 
-const char* bmp_write_status_text(BmpWriteStatus status)
-{
-    switch (status) {
-    case BMP_WRITE_OK: return "written";
-    case BMP_WRITE_INVALID_IMAGE: return "the picture's blocks do not match its size";
-    case BMP_WRITE_BAD_TABLE_SIZE: return "a colour table of more than 256 entries";
-    case BMP_WRITE_INDEX_OUTSIDE_TABLE: return "a pixel index beyond the colour table";
-    case BMP_WRITE_BAD_COMPONENT: return "a palette component above 63";
-    case BMP_WRITE_CREATE_FAILED: return save_status_text(SAVE_CREATE_FAILED);
-    case BMP_WRITE_WRITE_FAILED: return save_status_text(SAVE_WRITE_FAILED);
-    case BMP_WRITE_REPLACE_FAILED: return save_status_text(SAVE_REPLACE_FAILED);
-    }
-    return "unknown BMP write status";
-}
-
-BmpWriteStatus serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes)
+Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    if (const BmpWriteStatus checked = check_image(image, table_size); checked != BMP_WRITE_OK) {
+    if (const Reason checked = check_indexed_image(image, table_size); checked != Reason::ok) {
         return checked;
     }
     const std::size_t entries = std::max<std::size_t>(table_size, 1);
-    const std::size_t stride = (std::size_t{image.width} + 3) / 4 * 4;
+    const std::size_t stride = bmp_row_stride(image.width, bits_per_pixel);
     const std::size_t pixel_bytes = stride * image.height;
-    const std::size_t offset = bmp_file_header_size + bmp_info_header_size + entries * table_entry_size;
+    const std::size_t offset = bmp_file_header_size + bmp_info_header_size + entries * bmp_table_entry_size;
 
-    bytes.reserve(offset + pixel_bytes);
+    try {
+        bytes.reserve(offset + pixel_bytes);
+    } catch (const std::bad_alloc&) {
+        return Reason::no_memory;
+    }
+    // Every byte below goes into the reserved block.
     bytes.push_back('B');
     bytes.push_back('M');
     put_u32(bytes, static_cast<std::uint32_t>(offset + pixel_bytes));
@@ -109,7 +79,7 @@ BmpWriteStatus serialize_bmp(const IndexedImage& image, std::size_t table_size, 
 
     put_colour_table(bytes, image.palette, entries, table_size);
     put_rows_bottom_up(bytes, image, stride);
-    return BMP_WRITE_OK;
+    return Reason::ok;
 }
 
 }  // namespace bmp2cbm

@@ -7,10 +7,6 @@ namespace bmp2cbm {
 
 namespace {
 
-constexpr std::int64_t max_side = 65535;
-constexpr std::uint64_t table_entry_size_os2_v1 = 3;
-constexpr std::uint64_t table_entry_size = 4;
-
 bool is_bmp_bit_depth(std::uint16_t bits)
 {
     switch (bits) {
@@ -27,47 +23,64 @@ bool is_bmp_bit_depth(std::uint16_t bits)
 bool is_os2_v2_header(std::uint32_t size)
 {
     constexpr std::uint32_t largest_os2_v2_header_size = 64;
-    return size >= 16 && size <= largest_os2_v2_header_size && size != 40 && size != 52 && size != 56;
+    return size >= 16 && size <= largest_os2_v2_header_size && size != bmp_info_header_size && size != 52 &&
+           size != 56;
 }
 
 bool is_direct_colour_depth(std::uint16_t bits) { return bits == 16 || bits == 24 || bits == 32; }
 
-// LOAD_OK for the kinds this decoder reads: 1, 2, 4 or 8 bits uncompressed,
-// RLE8 at 8 bits and RLE4 at 4 bits, stored bottom row first; 16, 24 and 32
-// bits uncompressed, and 16 and 32 bits with bit fields (compression 3, or
-// 6 whose alpha mask is ignored) under a Windows header.
-LoadStatus check_picture_kind(const BmpHeaders& headers)
+// Reason::ok for the kinds this decoder reads: 1, 2, 4 or 8 bits
+// uncompressed, RLE8 at 8 bits and RLE4 at 4 bits, stored bottom row first;
+// 16, 24 and 32 bits uncompressed, and 16 and 32 bits with bit fields
+// (compression 3, or 6 whose alpha mask is ignored) under a Windows header.
+Reason check_picture_kind(const BmpHeaders& headers)
 {
     const std::uint16_t bits = headers.bits_per_pixel;
-    const std::uint32_t compression = headers.compression;
+    const bool os2_v2 = is_os2_v2_header(headers.info_header_size);
     if (bits == 0) {
         // Only an embedded JPEG or PNG picture leaves the depth to itself.
-        const bool embedded = compression == COMPRESSION_JPEG || compression == COMPRESSION_PNG;
-        return embedded ? LOAD_UNSUPPORTED : LOAD_CORRUPT;
+        const bool embedded = headers.compression == COMPRESSION_JPEG || headers.compression == COMPRESSION_PNG;
+        return embedded ? Reason::bmp_embedded_picture : Reason::bmp_bit_depth;
     }
     if (!is_bmp_bit_depth(bits)) {
-        return LOAD_CORRUPT;
+        return Reason::bmp_bit_depth;
     }
-    switch (compression) {
-    case COMPRESSION_NONE: return bits <= 32 ? LOAD_OK : LOAD_UNSUPPORTED;
-    case COMPRESSION_RLE8: return bits == 8 && headers.height >= 0 ? LOAD_OK : LOAD_CORRUPT;
-    case COMPRESSION_RLE4: return bits == 4 && headers.height >= 0 ? LOAD_OK : LOAD_CORRUPT;
+    const bool bit_fields_depth = bits == 16 || bits == 32;
+    switch (headers.compression) {
+    case COMPRESSION_NONE: return bits <= 32 ? Reason::ok : Reason::bmp_64_bits;
+    case COMPRESSION_RLE8:
+    case COMPRESSION_RLE4: {
+        const unsigned rle_bits = headers.compression == COMPRESSION_RLE8 ? 8 : 4;
+        if (bits != rle_bits) {
+            return Reason::bmp_rle_bit_depth;
+        }
+        return headers.height < 0 ? Reason::bmp_rle_top_down : Reason::ok;
+    }
     case COMPRESSION_BITFIELDS:
+        if (os2_v2) {
+            return Reason::bmp_huffman;
+        }
+        return bit_fields_depth ? Reason::ok : Reason::bmp_bit_fields_depth;
     case COMPRESSION_ALPHA_BITFIELDS:
-        // Bit fields at other depths are left alone, as before: under a
-        // 40-byte OS/2 2.x header a 1-bit picture could be Huffman 1D.
-        return (bits == 16 || bits == 32) && !is_os2_v2_header(headers.info_header_size) ? LOAD_OK
-                                                                                        : LOAD_UNSUPPORTED;
-    default: return LOAD_UNSUPPORTED;
+        if (os2_v2) {
+            return Reason::bmp_unknown_compression;
+        }
+        return bit_fields_depth ? Reason::ok : Reason::bmp_bit_fields_depth;
+    case COMPRESSION_JPEG: return os2_v2 ? Reason::bmp_rle24 : Reason::bmp_embedded_picture;
+    case COMPRESSION_PNG: return Reason::bmp_embedded_picture;
+    default: return Reason::bmp_unknown_compression;
     }
 }
 
-bool fits_data_model(const BmpHeaders& headers)
+Reason check_data_model(const BmpHeaders& headers)
 {
-    const std::int64_t width = headers.width;
+    if (headers.width < 0) {
+        return Reason::bmp_negative_width;
+    }
     const std::int64_t height = headers.height < 0 ? -headers.height : headers.height;
-    return width >= 0 && width <= max_side && height <= max_side &&
-           width * height <= std::int64_t{max_pixel_count};
+    const bool fits = headers.width <= max_side && height <= max_side &&
+                      headers.width * height <= std::int64_t{max_pixel_count};
+    return fits ? Reason::ok : Reason::bmp_too_large;
 }
 
 // Works out where the colour table lies and how many of its entries are
@@ -75,29 +88,29 @@ bool fits_data_model(const BmpHeaders& headers)
 // colour count of 0 the table has 2^bits entries, or, when the pixels start
 // inside those, the whole entries that fit before them (as some writers
 // store only the entries they use and count none).
-LoadStatus plan_colour_table(const BmpHeaders& headers, PictureLayout& layout)
+Reason plan_colour_table(const BmpHeaders& headers, BmpLayout& layout)
 {
-    const std::uint64_t start = std::uint64_t{file_header_size} + headers.info_header_size;
+    const std::uint64_t start = std::uint64_t{bmp_file_header_size} + headers.info_header_size;
     const std::uint64_t room = headers.pixel_data_offset - start;
     const std::uint64_t addressable = std::uint64_t{1} << layout.bits_per_pixel;
     std::uint64_t declared = 0;
-    if (headers.info_header_size == os2_v1_header_size) {
+    if (headers.info_header_size == bmp_os2_v1_header_size) {
         // No colour count: 2^bits entries, or as many as fit before the pixels.
-        layout.colour_entry_size = table_entry_size_os2_v1;
-        declared = std::min(addressable, room / table_entry_size_os2_v1);
+        layout.colour_entry_size = bmp_os2_v1_table_entry_size;
+        declared = std::min(addressable, room / bmp_os2_v1_table_entry_size);
     } else if (headers.colour_count == 0) {
-        layout.colour_entry_size = table_entry_size;
-        declared = std::min(addressable, room / table_entry_size);
+        layout.colour_entry_size = bmp_table_entry_size;
+        declared = std::min(addressable, room / bmp_table_entry_size);
     } else {
-        layout.colour_entry_size = table_entry_size;
+        layout.colour_entry_size = bmp_table_entry_size;
         declared = headers.colour_count;
-        if (declared * table_entry_size > room) {
-            return LOAD_CORRUPT;
+        if (declared * bmp_table_entry_size > room) {
+            return Reason::bmp_colour_table_past_pixels;
         }
     }
     layout.colour_table_start = start;
     layout.colours_used = static_cast<std::size_t>(std::min(declared, addressable));
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 // The fields of the default layouts: 5-5-5 at 16 bits (the top bit unused),
@@ -114,16 +127,16 @@ ColourFields default_fields(unsigned bits)
 // A direct-colour picture skips any colour table. Only the bit-field masks
 // that follow a 40-byte header must lie before the pixels: 12 bytes, or 16
 // with the alpha mask of compression 6.
-LoadStatus plan_direct_colour(const BmpHeaders& headers, PictureLayout& layout)
+Reason plan_direct_colour(const BmpHeaders& headers, BmpLayout& layout)
 {
     layout.direct_colour = true;
     layout.fields = default_fields(layout.bits_per_pixel);
-    if (layout.compression != COMPRESSION_BITFIELDS || headers.info_header_size != 40) {
-        return LOAD_OK;
+    if (layout.compression != COMPRESSION_BITFIELDS || headers.info_header_size != bmp_info_header_size) {
+        return Reason::ok;
     }
     const std::uint64_t mask_bytes = headers.compression == COMPRESSION_ALPHA_BITFIELDS ? 16 : 12;
-    const std::uint64_t masks_end = std::uint64_t{file_header_size} + headers.info_header_size + mask_bytes;
-    return headers.pixel_data_offset < masks_end ? LOAD_CORRUPT : LOAD_OK;
+    const std::uint64_t masks_end = std::uint64_t{bmp_file_header_size} + headers.info_header_size + mask_bytes;
+    return headers.pixel_data_offset < masks_end ? Reason::bmp_masks_past_pixels : Reason::ok;
 }
 
 Compression compression_of(std::uint32_t compression)
@@ -139,13 +152,13 @@ Compression compression_of(std::uint32_t compression)
 
 }  // namespace
 
-LoadStatus plan_picture(const BmpHeaders& headers, PictureLayout& layout)
+Reason plan_bmp_layout(const BmpHeaders& headers, BmpLayout& layout)
 {
-    if (const LoadStatus status = check_picture_kind(headers); status != LOAD_OK) {
-        return status;
+    if (const Reason kind = check_picture_kind(headers); kind != Reason::ok) {
+        return kind;
     }
-    if (!fits_data_model(headers)) {
-        return LOAD_TOO_LARGE;
+    if (const Reason size = check_data_model(headers); size != Reason::ok) {
+        return size;
     }
     layout.width = static_cast<std::uint16_t>(headers.width);
     layout.height = static_cast<std::uint16_t>(headers.height < 0 ? -headers.height : headers.height);

@@ -10,12 +10,14 @@
 // the top row ends the picture, as no pixel can be set there.
 #include <algorithm>
 
+#include "bmp2cbm/base/largest_byte_internal.h"
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
 
 namespace bmp2cbm {
 
 namespace {
 
+constexpr Reason truncated = Reason::bmp_truncated_pixels;
 constexpr std::uint8_t escape_end_of_line = 0;
 constexpr std::uint8_t escape_end_of_picture = 1;
 constexpr std::uint8_t escape_delta = 2;
@@ -58,7 +60,7 @@ std::size_t absolute_run_bytes(std::size_t count, bool four_bit)
 
 // Fills pixels (index 0 where the stream sets none) from the stream; stops
 // at the end of the picture or when the position leaves the top row.
-LoadStatus decode_rle_stream(ByteCursor& cursor, const PictureLayout& layout, bool four_bit,
+Reason decode_rle_stream(ByteCursor& cursor, const BmpLayout& layout, bool four_bit,
                              std::vector<std::uint8_t>& pixels)
 {
     const std::size_t width = layout.width;
@@ -67,8 +69,8 @@ LoadStatus decode_rle_stream(ByteCursor& cursor, const PictureLayout& layout, bo
     std::size_t row = 0;  // counted from the bottom; always below height here
     for (;;) {
         ByteSpan pair;
-        if (const LoadStatus status = take_bytes(cursor, 2, pair); status != LOAD_OK) {
-            return status;
+        if (const Reason taken = take_bytes(cursor, 2, pair, truncated); taken != Reason::ok) {
+            return taken;
         }
         const std::size_t count = pair[0];
         const std::uint8_t code = pair[1];
@@ -82,27 +84,28 @@ LoadStatus decode_rle_stream(ByteCursor& cursor, const PictureLayout& layout, bo
         case escape_end_of_line:
             x = 0;
             if (++row == height) {
-                return LOAD_OK;
+                return Reason::ok;
             }
             break;
         case escape_end_of_picture:
-            return LOAD_OK;
+            return Reason::ok;
         case escape_delta: {
             ByteSpan move;
-            if (const LoadStatus status = take_bytes(cursor, 2, move); status != LOAD_OK) {
-                return status;
+            if (const Reason taken = take_bytes(cursor, 2, move, truncated); taken != Reason::ok) {
+                return taken;
             }
             x = std::min(x + move[0], width);
             row += move[1];
             if (row >= height) {
-                return LOAD_OK;
+                return Reason::ok;
             }
             break;
         }
         default: {
             ByteSpan data;
-            if (const LoadStatus status = take_bytes(cursor, absolute_run_bytes(code, four_bit), data); status != LOAD_OK) {
-                return status;
+            if (const Reason taken = take_bytes(cursor, absolute_run_bytes(code, four_bit), data, truncated);
+                taken != Reason::ok) {
+                return taken;
             }
             copy_absolute_run(line, width, x, code, data, four_bit);
             x = std::min(x + code, width);
@@ -114,27 +117,26 @@ LoadStatus decode_rle_stream(ByteCursor& cursor, const PictureLayout& layout, bo
 
 }  // namespace
 
-LoadStatus read_rle_pixels(ByteCursor& cursor, const PictureLayout& layout,
-                           std::vector<std::uint8_t>& pixels, std::uint8_t index_offset)
+Reason read_rle_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels,
+                       std::uint8_t index_offset)
 {
     if (pixels.empty()) {
-        return LOAD_OK;
+        return Reason::ok;
     }
-    if (const LoadStatus status = skip_to(cursor, layout.pixel_data_offset); status != LOAD_OK) {
-        return status;
+    if (const Reason reached = skip_to(cursor, layout.pixel_data_offset, truncated); reached != Reason::ok) {
+        return reached;
     }
     const bool four_bit = layout.compression == COMPRESSION_RLE4;
-    if (const LoadStatus status = decode_rle_stream(cursor, layout, four_bit, pixels);
-        status != LOAD_OK) {
-        return status;
+    if (const Reason decoded = decode_rle_stream(cursor, layout, four_bit, pixels); decoded != Reason::ok) {
+        return decoded;
     }
-    if (*std::max_element(pixels.begin(), pixels.end()) >= layout.colours_used) {
-        return LOAD_CORRUPT;
+    if (largest_byte(pixels) >= layout.colours_used) {
+        return Reason::bmp_index_past_table;
     }
     for (std::uint8_t& index : pixels) {
         index = static_cast<std::uint8_t>(index + index_offset);
     }
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 }  // namespace bmp2cbm

@@ -46,23 +46,20 @@ std::uint8_t append_packed_row(ByteSpan source, std::vector<std::uint8_t>& pixel
 
 }  // namespace
 
-LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layout,
-                                  std::vector<std::uint8_t>& pixels, std::uint8_t index_offset)
+Reason read_uncompressed_rows(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels,
+                              std::uint8_t index_offset)
 {
     const std::size_t width = layout.width;
     const std::size_t height = layout.height;
     if (width * height == 0) {
-        return LOAD_OK;
+        return Reason::ok;
     }
     const unsigned bits = layout.bits_per_pixel;
-    const std::size_t row_bits = width * bits;
-    const std::size_t row_bytes = (row_bits + 7) / 8;
-    const std::size_t stride = (row_bits + 31) / 32 * 4;
-    // The padding behind the last row is not needed.
+    const std::size_t row_bytes = (width * bits + 7) / 8;
+    const std::size_t stride = bmp_row_stride(width, bits);
     ByteSpan rows;
-    if (const LoadStatus status = take_rows(cursor, layout.pixel_data_offset, stride, height, row_bytes, rows);
-        status != LOAD_OK) {
-        return status;
+    if (const Reason taken = take_rows(cursor, layout, stride, row_bytes, rows); taken != Reason::ok) {
+        return taken;
     }
     // With an entry for every index the bits can hold, no index is checked.
     const bool check_indices = layout.colours_used < (std::size_t{1} << bits);
@@ -79,7 +76,7 @@ LoadStatus read_uncompressed_rows(ByteCursor& cursor, const PictureLayout& layou
         }
         append_row(source, pixels, index_offset);
     }
-    return largest < layout.colours_used ? LOAD_OK : LOAD_CORRUPT;
+    return largest < layout.colours_used ? Reason::ok : Reason::bmp_index_past_table;
 }
 
 }  // namespace bmp2cbm

@@ -4,17 +4,16 @@
 
 #include <string>
 
-#include "bmp2cbm/cbm/cbm_decode.h"
-#include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/base/save_status_tmp.h"
+#include "bmp2cbm/base/reason.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 
 // Writes the CBM file for cbm to path, replacing it only once it is whole.
-SaveStatus save_cbm(const std::string& path, const CbmImage& cbm);
+Reason save_cbm(const std::string& path, const CbmImage& cbm);
 
 // Reads the CBM file at path and decodes it. Reads at most
 // cbm_max_file_size + 1 bytes, so a huge file is never read whole.
-CbmReadStatus load_cbm(const std::string& path, CbmImage& cbm);
+Reason load_cbm(const std::string& path, CbmImage& cbm);
 
 }  // namespace bmp2cbm

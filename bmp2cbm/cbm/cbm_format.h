@@ -28,7 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp2cbm/base/image.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 
@@ -36,10 +36,11 @@ inline constexpr std::uint8_t cbm_tag = 0x63;
 inline constexpr std::size_t cbm_header_size = 8;
 inline constexpr std::size_t cbm_max_run = 255;
 inline constexpr std::size_t cbm_max_colour_count = 255;
+inline constexpr std::size_t cbm_max_data_length = 0xFFFF;  // L is a 16-bit field
 
 // The largest file a CBM header can describe (N = 255, L = 65,535). A reader
 // that takes one byte more can tell every longer file from a valid one.
 inline constexpr std::size_t cbm_max_file_size =
-    cbm_header_size + palette_entry_size * cbm_max_colour_count + 0xFFFF;
+    cbm_header_size + palette_entry_size * cbm_max_colour_count + cbm_max_data_length;
 
 }  // namespace bmp2cbm

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "bmp2cbm/cbm/cbm_format.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace bmp2cbm {
 
@@ -28,41 +26,29 @@ std::vector<std::uint8_t> palette_block_of(const CbmImage& cbm)
 }
 
 // Pixels are laid out in a block on the stack, which is appended to the
-// picture whenever it fills: the picture's block is never zero-filled. The
-// block has room behind its end for one more run and for the 32-byte
-// stores of the AVX2 fill.
+// picture whenever it fills: the picture's block is never zero-filled. A run
+// is laid out 16 pixels to a step; the bytes past its end are overwritten by
+// the next run or lie in the block's room behind its end, which holds one
+// more run and those bytes.
 constexpr std::size_t pixel_chunk_size = 2048;
-constexpr std::size_t pixel_chunk_slack = cbm_max_run + 32;
+constexpr std::size_t fill_step = 2 * sizeof(std::uint64_t);
+constexpr std::size_t pixel_chunk_slack = cbm_max_run + fill_step;
 
-struct PlainFill {
-    static std::uint8_t* fill(std::uint8_t* out, std::uint8_t value, std::size_t length)
-    {
-        std::memset(out, value, length);
-        return out + length;
-    }
-};
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// Whole 32-byte stores: the bytes past the run are overwritten by the next
-// run or lie in the block's slack, never appended.
-struct Avx2Fill {
-    __attribute__((target("avx2"))) static std::uint8_t* fill(std::uint8_t* out, std::uint8_t value,
-                                                               std::size_t length)
-    {
-        const __m256i bytes = _mm256_set1_epi8(static_cast<char>(value));
-        for (std::size_t at = 0; at < length; at += 32) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), bytes);
-        }
-        return out + length;
-    }
-};
-#endif
+std::uint8_t* fill_run(std::uint8_t* out, std::uint8_t index, std::size_t length)
+{
+    const std::uint64_t eight = index * std::uint64_t{0x0101010101010101};
+    std::size_t at = 0;
+    do {
+        std::memcpy(out + at, &eight, sizeof eight);
+        std::memcpy(out + at + sizeof eight, &eight, sizeof eight);
+        at += fill_step;
+    } while (at < length);
+    return out + length;
+}
 
 // Appends the pixels of the runs of cbm to pixels; false when a run's index
 // is not below N or the runs do not cover pixel_count pixels exactly.
-template <class Fill>
-[[gnu::always_inline]] inline bool lay_out_runs_with(const CbmImage& cbm, std::size_t pixel_count,
-                                                     std::vector<std::uint8_t>& pixels)
+bool lay_out_runs(const CbmImage& cbm, std::size_t pixel_count, std::vector<std::uint8_t>& pixels)
 {
     std::array<std::uint8_t, pixel_chunk_size + pixel_chunk_slack> chunk;
     std::uint8_t* const chunk_full = chunk.data() + pixel_chunk_size;
@@ -75,7 +61,7 @@ template <class Fill>
         if (index >= cbm.colour_count || length > left) {
             return false;
         }
-        out = Fill::fill(out, index, length);
+        out = fill_run(out, index, length);
         left -= length;
         if (out >= chunk_full) {
             pixels.insert(pixels.end(), chunk.data(), out);
@@ -86,77 +72,42 @@ template <class Fill>
     return left == 0;
 }
 
-bool lay_out_runs_plain(const CbmImage& cbm, std::size_t pixel_count, std::vector<std::uint8_t>& pixels)
-{
-    return lay_out_runs_with<PlainFill>(cbm, pixel_count, pixels);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) bool lay_out_runs_avx2(const CbmImage& cbm, std::size_t pixel_count,
-                                                       std::vector<std::uint8_t>& pixels)
-{
-    return lay_out_runs_with<Avx2Fill>(cbm, pixel_count, pixels);
-}
-#endif
-
-bool lay_out_runs(VectorPath path, const CbmImage& cbm, std::size_t pixel_count, std::vector<std::uint8_t>& pixels)
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (path == VECTOR_AVX2) {
-        return lay_out_runs_avx2(cbm, pixel_count, pixels);
-    }
-#else
-    (void)path;
-#endif
-    return lay_out_runs_plain(cbm, pixel_count, pixels);
-}
-
 }  // namespace
-
-const char* cbm_view_status_text(CbmViewStatus status)
-{
-    switch (status) {
-    case CBM_VIEW_OK: return "made a picture";
-    case CBM_VIEW_INVALID_RECORD: return "the CBM record does not match its numbers";
-    }
-    return "unknown view status";
-}
 
 bool is_palette_only(const CbmImage& cbm)
 {
     return cbm.colour_count > 0 && std::size_t{cbm.width} * cbm.height == 0;
 }
 
-CbmViewStatus expand_cbm_using(VectorPath path, const CbmImage& cbm, IndexedImage& image)
+Reason expand_cbm(const CbmImage& cbm, IndexedImage& image)
 {
     image = IndexedImage{};
     const std::size_t pixel_count = std::size_t{cbm.width} * cbm.height;
     if (pixel_count > max_pixel_count || cbm.data.size() != cbm.data_length || cbm.data_length % 2 != 0 ||
         !palette_holds_entries(cbm)) {
-        return CBM_VIEW_INVALID_RECORD;
+        return Reason::invalid_record;
     }
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(pixel_count);
-    if (!lay_out_runs(path, cbm, pixel_count, pixels)) {
-        return CBM_VIEW_INVALID_RECORD;
+    IndexedImage expanded;
+    try {
+        expanded.pixels.reserve(pixel_count);
+        if (!lay_out_runs(cbm, pixel_count, expanded.pixels)) {
+            return Reason::invalid_record;
+        }
+        expanded.palette = palette_block_of(cbm);
+    } catch (const std::bad_alloc&) {
+        return Reason::no_memory;
     }
-    image.width = cbm.width;
-    image.height = cbm.height;
-    image.pixels = std::move(pixels);
-    image.palette = palette_block_of(cbm);
-    return CBM_VIEW_OK;
+    expanded.width = cbm.width;
+    expanded.height = cbm.height;
+    image = std::move(expanded);
+    return Reason::ok;
 }
 
-CbmViewStatus expand_cbm(const CbmImage& cbm, IndexedImage& image)
-{
-    return expand_cbm_using(fastest_vector_path(), cbm, image);
-}
-
-CbmViewStatus make_swatch(const CbmImage& cbm, IndexedImage& image)
+Reason make_swatch(const CbmImage& cbm, IndexedImage& image)
 {
     image = IndexedImage{};
     if (cbm.colour_count == 0 || !palette_holds_entries(cbm)) {
-        return CBM_VIEW_INVALID_RECORD;
+        return Reason::invalid_record;
     }
     const std::size_t entries = cbm.colour_count;
     const std::size_t columns = std::min(entries, swatch_columns);
@@ -164,7 +115,13 @@ CbmViewStatus make_swatch(const CbmImage& cbm, IndexedImage& image)
     const std::size_t width = columns * swatch_cell_size;
     const std::size_t height = rows * swatch_cell_size;
     // Each row of squares is one line of pixels, appended 8 times.
-    image.pixels.reserve(width * height);
+    IndexedImage swatch;
+    try {
+        swatch.pixels.reserve(width * height);
+        swatch.palette = palette_block_of(cbm);
+    } catch (const std::bad_alloc&) {
+        return Reason::no_memory;
+    }
     std::array<std::uint8_t, swatch_columns * swatch_cell_size> line;
     for (std::size_t square_row = 0; square_row < rows; ++square_row) {
         for (std::size_t x = 0; x < width; ++x) {
@@ -172,13 +129,13 @@ CbmViewStatus make_swatch(const CbmImage& cbm, IndexedImage& image)
             line[x] = static_cast<std::uint8_t>(std::min(cell, entries - 1));
         }
         for (std::size_t y = 0; y < swatch_cell_size; ++y) {
-            image.pixels.insert(image.pixels.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(width));
+            swatch.pixels.insert(swatch.pixels.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(width));
         }
     }
-    image.width = static_cast<std::uint16_t>(width);
-    image.height = static_cast<std::uint16_t>(height);
-    image.palette = palette_block_of(cbm);
-    return CBM_VIEW_OK;
+    swatch.width = static_cast<std::uint16_t>(width);
+    swatch.height = static_cast<std::uint16_t>(height);
+    image = std::move(swatch);
+    return Reason::ok;
 }
 
 }  // namespace bmp2cbm

@@ -15,37 +15,27 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp2cbm/base/image.h"
-#include "bmp2cbm/base/code_path_internal.h"
+#include "bmp2cbm/base/reason.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 
 inline constexpr std::size_t swatch_columns = 16;
 inline constexpr std::size_t swatch_cell_size = 8;
 
-enum CbmViewStatus : std::uint8_t {
-    CBM_VIEW_OK = 0,
-    // Blocks shorter than the record's numbers, runs that do not cover the
-    // picture or index beyond the palette, or no palette for a swatch. A
-    // record that decode_cbm accepted or build_cbm made never gives it.
-    CBM_VIEW_INVALID_RECORD = 1,
-};
-
-const char* cbm_view_status_text(CbmViewStatus status);
-
 // True for a record without pixels that holds a palette: the encoder stored
 // no runs, so the palette is all there is to show.
 bool is_palette_only(const CbmImage& cbm);
 
 // The picture the runs of cbm describe: width x height indices, top row
-// first. On failure image is left empty.
-CbmViewStatus expand_cbm(const CbmImage& cbm, IndexedImage& image);
+// first. Reason::invalid_record for blocks shorter than the record's
+// numbers, or runs that do not cover the picture or index beyond the
+// palette, which no record that decode_cbm accepted or encode_cbm made has.
+// On failure image is left empty.
+Reason expand_cbm(const CbmImage& cbm, IndexedImage& image);
 
-// expand_cbm with the runs laid out on the given path, which must be
-// available (vector_path_available); expand_cbm takes the fastest.
-CbmViewStatus expand_cbm_using(VectorPath path, const CbmImage& cbm, IndexedImage& image);
-
-// The swatch of the palette of cbm (see above). On failure image is left empty.
-CbmViewStatus make_swatch(const CbmImage& cbm, IndexedImage& image);
+// The swatch of the palette of cbm (see above); Reason::invalid_record
+// without a palette. On failure image is left empty.
+Reason make_swatch(const CbmImage& cbm, IndexedImage& image);
 
 }  // namespace bmp2cbm

@@ -1,16 +1,21 @@
-// Moving whole files between disk and memory, the way both programs need it.
+// Reading files into memory for the decoders: a file of known size within
+// a kind's extent is read whole at once; any other is read from 64 KiB in
+// doubling steps only while the decoder lacks bytes, and never past the
+// extent, so a huge file is never read whole.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "bmp2cbm/base/save_status_tmp.h"
+#include "bmp2cbm/base/reason.h"
 
 namespace bmp2cbm {
 
@@ -19,14 +24,9 @@ struct FileCloser {
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens path for reading in binary mode; empty when that fails.
+// Opens path for reading in binary mode, unbuffered (files are read in large
+// blocks straight into memory); empty when that fails.
 InputFile open_input_file(const std::string& path);
-
-enum ReadStatus : std::uint8_t {
-    READ_OK = 0,
-    READ_FAILED = 1,     // a read error, as when the path names a directory
-    READ_NO_MEMORY = 2,
-};
 
 // An allocator that leaves new elements uninitialised when no value is
 // given, so that growing a block only to read into it costs no zero-fill.
@@ -58,26 +58,40 @@ using FileBytes = std::vector<std::uint8_t, OverwriteAllocator<std::uint8_t>>;
 
 // Reads up to count more bytes from file and appends them to bytes. Stores
 // in end_of_file whether the file ended before count bytes were read.
-ReadStatus read_more(std::FILE* file, FileBytes& bytes, std::size_t count, bool& end_of_file);
+// Reason::read_failed on a read error (as when the path names a directory).
+Reason read_more(std::FILE* file, FileBytes& bytes, std::size_t count, bool& end_of_file);
 
-// Writes bytes to path as a whole or not at all: they go to a new temporary
-// file in the same directory, which is renamed over path only once every
-// byte is written and the file is closed. On failure the temporary file is
-// removed and whatever path held before is left as it was. The new file gets
-// the permissions 0666 less the umask.
-SaveStatus write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes);
+// How much to read first: the whole file (and one byte more, which shows
+// its end) when its size is known and below max_extent, else 64 KiB.
+std::size_t first_read_for(const std::string& path, std::size_t max_extent);
 
-// The same for a file made of several blocks, written one after the other
-// as they are, so that no block is copied to join them.
-SaveStatus write_file_replacing(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks);
-
-// Makes a file-size limit and a closed output pipe write errors instead of
-// signals that end the process midway (and would leave a temporary file).
-void ignore_write_signals();
-
-// True when both paths name one file: the same text, or the same file on
-// disk (a hard link, a symbolic link, or another spelling on a file system
-// that ignores case).
-bool names_same_file(const std::string& a, const std::string& b);
+// Reads the file at path and decodes it: decode(bytes) decodes a prefix of
+// the file and returns a Reason, and a truncated one asks for more bytes.
+template <typename Decode>
+Reason read_and_decode(const std::string& path, std::size_t max_extent, Decode decode)
+{
+    const InputFile file = open_input_file(path);
+    if (!file) {
+        return Reason::open_failed;
+    }
+    FileBytes bytes;
+    std::size_t next_read = 0;
+    try {
+        next_read = first_read_for(path, max_extent);
+    } catch (const std::bad_alloc&) {
+        return Reason::no_memory;
+    }
+    for (;;) {
+        bool end_of_file = false;
+        if (const Reason read = read_more(file.get(), bytes, next_read, end_of_file); read != Reason::ok) {
+            return read;
+        }
+        const Reason decoded = decode(std::span<const std::uint8_t>(bytes));
+        if (category_of(decoded) != Category::truncated || end_of_file || bytes.size() >= max_extent) {
+            return decoded;
+        }
+        next_read = std::min(bytes.size(), max_extent - bytes.size());
+    }
+}
 
 }  // namespace bmp2cbm

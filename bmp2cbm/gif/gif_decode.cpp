@@ -9,52 +9,52 @@ namespace bmp2cbm {
 
 namespace {
 
-LoadStatus decode_first_image(std::span<const std::uint8_t> bytes, IndexedImage& image)
+Reason decode_first_image(std::span<const std::uint8_t> bytes, IndexedImage& image)
 {
-    if (const LoadStatus status = check_gif_signature(bytes); status != LOAD_OK) {
-        return status;
+    if (const Reason signature = check_gif_signature(bytes); signature != Reason::ok) {
+        return signature;
     }
     GifInput input{bytes};
     GifHandle gif;
-    if (const LoadStatus status = open_gif(input, gif); status != LOAD_OK) {
-        return status;
+    if (const Reason opened = open_gif(input, gif); opened != Reason::ok) {
+        return opened;
     }
-    if (const LoadStatus status = check_screen_size(*gif); status != LOAD_OK) {
-        return status;
+    if (const Reason screen = check_screen_size(*gif); screen != Reason::ok) {
+        return screen;
     }
-    if (const LoadStatus status = read_first_image_descriptor(input, *gif); status != LOAD_OK) {
-        return status;
+    if (const Reason read = read_first_image_descriptor(input, *gif); read != Reason::ok) {
+        return read;
     }
     GifLayout layout;
-    if (const LoadStatus status = plan_gif_picture(*gif, layout); status != LOAD_OK) {
-        return status;
+    if (const Reason planned = plan_gif_picture(*gif, layout); planned != Reason::ok) {
+        return planned;
     }
     image.pixels.assign(std::size_t{layout.screen_width} * layout.screen_height, layout.background);
     fill_gif_palette(*layout.table, image.palette);
-    if (const LoadStatus status = read_gif_pixels(input, *gif, layout, image.pixels); status != LOAD_OK) {
-        return status;
+    if (const Reason read = read_gif_pixels(input, *gif, layout, image.pixels); read != Reason::ok) {
+        return read;
     }
     image.width = layout.screen_width;
     image.height = layout.screen_height;
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 }  // namespace
 
-LoadStatus decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image)
+Reason decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image)
 {
     image = IndexedImage{};
     IndexedImage decoded;
-    LoadStatus status = LOAD_NO_MEMORY;
+    Reason reason = Reason::no_memory;
     try {
-        status = decode_first_image(bytes, decoded);
+        reason = decode_first_image(bytes, decoded);
     } catch (const std::bad_alloc&) {
-        status = LOAD_NO_MEMORY;
+        reason = Reason::no_memory;
     }
-    if (status == LOAD_OK) {
+    if (reason == Reason::ok) {
         image = std::move(decoded);
     }
-    return status;
+    return reason;
 }
 
 }  // namespace bmp2cbm

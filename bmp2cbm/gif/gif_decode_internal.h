@@ -3,9 +3,9 @@
 // giflib reads through GifInput, which hands out the bytes in the order
 // asked for and notes when it is asked for a byte past the end of the input
 // or past max_gif_extent. A giflib call that fails after such a request
-// ends as LOAD_TRUNCATED or LOAD_TOO_LARGE whatever error giflib reports, so
-// any prefix of a file decodes either as LOAD_TRUNCATED or exactly as the
-// whole file does.
+// ends as truncated or too large whatever error giflib reports, so any
+// prefix of a file decodes either as truncated or exactly as the whole file
+// does.
 #pragma once
 
 #include <gif_lib.h>
@@ -34,17 +34,16 @@ using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
 // Opens giflib on input, which reads the signature, the logical screen
 // descriptor and the global colour table.
-LoadStatus open_gif(GifInput& input, GifHandle& gif);
+Reason open_gif(GifInput& input, GifHandle& gif);
 
-// The status for a giflib call on gif that failed with the error code
-// error: truncated or too large when it asked for bytes it could not have,
-// otherwise what the error code says.
-LoadStatus gif_failure_status(const GifInput& input, int error);
+// The reason a giflib call failed with the error code error: truncated or
+// too large when it asked for bytes it could not have, otherwise what the
+// error code says.
+Reason gif_failure_reason(const GifInput& input, int error);
 
 // Skips the extensions before the first image, without keeping their data,
-// and reads the image's descriptor and local colour table. A trailer before
-// any image is LOAD_CORRUPT.
-LoadStatus read_first_image_descriptor(const GifInput& input, GifFileType& gif);
+// and reads the image's descriptor and local colour table.
+Reason read_first_image_descriptor(const GifInput& input, GifFileType& gif);
 
 // Where the first image goes on the screen and which colours it uses.
 struct GifLayout {
@@ -59,19 +58,18 @@ struct GifLayout {
     std::uint8_t background = 0;            // the index of uncovered pixels
 };
 
-// LOAD_TOO_LARGE unless the screen holds at most max_pixel_count pixels.
-LoadStatus check_screen_size(const GifFileType& gif);
+// Reason::gif_screen_too_large unless the screen holds at most
+// max_pixel_count pixels.
+Reason check_screen_size(const GifFileType& gif);
 
-// Fills layout from the screen and image descriptors: LOAD_TOO_LARGE for an
-// image of more than max_pixel_count pixels, LOAD_CORRUPT without any
-// colour table.
-LoadStatus plan_gif_picture(const GifFileType& gif, GifLayout& layout);
+// Fills layout from the screen and image descriptors.
+Reason plan_gif_picture(const GifFileType& gif, GifLayout& layout);
 
 // Reads the image's rows into screen (screen_width x screen_height indices,
 // each already the background index), dropping what falls outside it, then
-// the rest of its data sub-blocks. An index past the end of the table in
-// force is LOAD_CORRUPT.
-LoadStatus read_gif_pixels(const GifInput& input, GifFileType& gif, const GifLayout& layout,
+// the rest of its data sub-blocks. Every index must lie within the table in
+// force.
+Reason read_gif_pixels(const GifInput& input, GifFileType& gif, const GifLayout& layout,
                            std::vector<std::uint8_t>& screen);
 
 // The palette block of the table in force: each component >> 2, zero behind

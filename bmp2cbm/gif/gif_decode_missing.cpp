@@ -6,11 +6,11 @@
 
 namespace bmp2cbm {
 
-LoadStatus decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image)
+Reason decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image)
 {
     image = IndexedImage{};
-    const LoadStatus signature = check_gif_signature(bytes);
-    return signature == LOAD_OK ? LOAD_UNSUPPORTED : signature;
+    const Reason signature = check_gif_signature(bytes);
+    return signature == Reason::ok ? Reason::gif_not_built : signature;
 }
 
 }  // namespace bmp2cbm

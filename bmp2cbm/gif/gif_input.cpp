@@ -38,33 +38,32 @@ void GifCloser::operator()(GifFileType* gif) const
     DGifCloseFile(gif, nullptr);
 }
 
-LoadStatus open_gif(GifInput& input, GifHandle& gif)
+Reason open_gif(GifInput& input, GifHandle& gif)
 {
     int error = D_GIF_SUCCEEDED;
     gif.reset(DGifOpen(&input, read_gif_bytes, &error));
-    return gif ? LOAD_OK : gif_failure_status(input, error);
+    return gif ? Reason::ok : gif_failure_reason(input, error);
 }
 
-LoadStatus gif_failure_status(const GifInput& input, int error)
+Reason gif_failure_reason(const GifInput& input, int error)
 {
     // The extent first: a prefix of a file that needs bytes past it asks
     // for the same bytes as the whole file.
     if (input.wanted_past_extent) {
-        return LOAD_TOO_LARGE;
+        return Reason::gif_past_extent;
     }
     if (input.wanted_past_end) {
-        return LOAD_TRUNCATED;
+        return Reason::gif_truncated;
     }
+    // Every read was answered, so the data itself is at fault.
     switch (error) {
-    case D_GIF_ERR_NOT_GIF_FILE: return LOAD_UNKNOWN_KIND;
-    case D_GIF_ERR_NOT_ENOUGH_MEM: return LOAD_NO_MEMORY;
-    default:
-        // Every read was answered, so the data itself is at fault: a
-        // defective LZW stream (D_GIF_ERR_IMAGE_DEFECT), an end code before
-        // the last pixel (D_GIF_ERR_EOF_TOO_SOON), a record of no known type
-        // (D_GIF_ERR_WRONG_RECORD), or an LZW code size above 8, which
-        // giflib reports as D_GIF_ERR_READ_FAILED.
-        return LOAD_CORRUPT;
+    case D_GIF_ERR_NOT_GIF_FILE: return Reason::unknown_kind;
+    case D_GIF_ERR_NOT_ENOUGH_MEM: return Reason::no_memory;
+    case D_GIF_ERR_IMAGE_DEFECT: return Reason::gif_lzw_defect;
+    case D_GIF_ERR_EOF_TOO_SOON: return Reason::gif_lzw_short;
+    case D_GIF_ERR_WRONG_RECORD: return Reason::gif_wrong_record;
+    case D_GIF_ERR_READ_FAILED: return Reason::gif_code_size;  // giflib's answer to a code size above 8
+    default: return Reason::gif_damaged;
     }
 }
 

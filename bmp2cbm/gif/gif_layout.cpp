@@ -15,22 +15,22 @@ bool fits_data_model(GifWord width, GifWord height)
 
 }  // namespace
 
-LoadStatus check_screen_size(const GifFileType& gif)
+Reason check_screen_size(const GifFileType& gif)
 {
-    return fits_data_model(gif.SWidth, gif.SHeight) ? LOAD_OK : LOAD_TOO_LARGE;
+    return fits_data_model(gif.SWidth, gif.SHeight) ? Reason::ok : Reason::gif_screen_too_large;
 }
 
-LoadStatus plan_gif_picture(const GifFileType& gif, GifLayout& layout)
+Reason plan_gif_picture(const GifFileType& gif, GifLayout& layout)
 {
     const GifImageDesc& image = gif.Image;
     if (!fits_data_model(image.Width, image.Height)) {
-        return LOAD_TOO_LARGE;
+        return Reason::gif_image_too_large;
     }
     // No table gives no colours: every index lies past the end of a table
     // of no entries.
     const ColorMapObject* table = image.ColorMap != nullptr ? image.ColorMap : gif.SColorMap;
     if (table == nullptr || table->ColorCount <= 0) {
-        return LOAD_CORRUPT;
+        return Reason::gif_no_colour_table;
     }
     // giflib reads every side and position from a 16-bit field.
     layout.screen_width = static_cast<std::uint16_t>(gif.SWidth);
@@ -42,7 +42,7 @@ LoadStatus plan_gif_picture(const GifFileType& gif, GifLayout& layout)
     layout.interlaced = image.Interlace;
     layout.table = table;
     layout.background = gif.SBackGroundColor < table->ColorCount ? static_cast<std::uint8_t>(gif.SBackGroundColor) : 0;
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 void fill_gif_palette(const ColorMapObject& table, std::vector<std::uint8_t>& palette)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bmp2cbm/base/largest_byte_internal.h"
 #include "bmp2cbm/gif/gif_decode_internal.h"
 
 namespace bmp2cbm {
@@ -19,54 +20,23 @@ struct RowPass {
 constexpr RowPass progressive_passes[] = {{0, 1}};
 constexpr RowPass interlaced_passes[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 
-// The bitwise or of all indices: at least the largest of them, and below a
-// table size that is a power of two exactly when all of them are below it.
-std::uint8_t or_of_indices(const std::uint8_t* indices, std::size_t count)
-{
-    std::uint64_t wide = 0;
-    std::size_t at = 0;
-    for (; at + sizeof wide <= count; at += sizeof wide) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, indices + at, sizeof chunk);
-        wide |= chunk;
-    }
-    std::uint8_t any = 0;
-    for (; at < count; ++at) {
-        any |= indices[at];
-    }
-    for (std::size_t shift = 0; shift < 64; shift += 8) {
-        any |= static_cast<std::uint8_t>(wide >> shift);
-    }
-    return any;
-}
-
-bool indices_within(const std::uint8_t* indices, std::size_t count, int table_size)
-{
-    if (or_of_indices(indices, count) < table_size) {
-        return true;
-    }
-    // Only reached for a table size that is not a power of two, which giflib
-    // never makes, or an index past the table.
-    return count == 0 || *std::max_element(indices, indices + count) < table_size;
-}
-
 // Reads the data sub-blocks that follow the last pixel, up to the block
 // terminator. giflib does this itself behind the last row; an image of no
 // pixels has no last row.
-LoadStatus skip_image_data(const GifInput& input, GifFileType& gif)
+Reason skip_image_data(const GifInput& input, GifFileType& gif)
 {
     GifByteType* block = nullptr;
     do {
         if (DGifGetCodeNext(&gif, &block) == GIF_ERROR) {
-            return gif_failure_status(input, gif.Error);
+            return gif_failure_reason(input, gif.Error);
         }
     } while (block != nullptr);
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 }  // namespace
 
-LoadStatus read_gif_pixels(const GifInput& input, GifFileType& gif, const GifLayout& layout,
+Reason read_gif_pixels(const GifInput& input, GifFileType& gif, const GifLayout& layout,
                            std::vector<std::uint8_t>& screen)
 {
     if (layout.width == 0 || layout.height == 0) {
@@ -93,17 +63,17 @@ LoadStatus read_gif_pixels(const GifInput& input, GifFileType& gif, const GifLay
                                             : nullptr;
             std::uint8_t* const target = place != nullptr && rows_fit ? place : row.data();
             if (DGifGetLine(&gif, target, layout.width) == GIF_ERROR) {
-                return gif_failure_status(input, gif.Error);
+                return gif_failure_reason(input, gif.Error);
             }
-            if (!indices_within(target, layout.width, layout.table->ColorCount)) {
-                return LOAD_CORRUPT;
+            if (largest_byte({target, layout.width}) >= layout.table->ColorCount) {
+                return Reason::gif_index_past_table;
             }
             if (place != nullptr && target != place) {
                 std::memcpy(place, target, visible);
             }
         }
     }
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 }  // namespace bmp2cbm

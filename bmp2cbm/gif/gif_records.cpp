@@ -25,24 +25,24 @@ bool skip_extension(GifFileType& gif)
 
 }  // namespace
 
-LoadStatus read_first_image_descriptor(const GifInput& input, GifFileType& gif)
+Reason read_first_image_descriptor(const GifInput& input, GifFileType& gif)
 {
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(&gif, &type) == GIF_ERROR) {
-            return gif_failure_status(input, gif.Error);
+            return gif_failure_reason(input, gif.Error);
         }
         switch (type) {
         case IMAGE_DESC_RECORD_TYPE:
-            return DGifGetImageDesc(&gif) == GIF_ERROR ? gif_failure_status(input, gif.Error) : LOAD_OK;
+            return DGifGetImageDesc(&gif) == GIF_ERROR ? gif_failure_reason(input, gif.Error) : Reason::ok;
         case EXTENSION_RECORD_TYPE:
             if (!skip_extension(gif)) {
-                return gif_failure_status(input, gif.Error);
+                return gif_failure_reason(input, gif.Error);
             }
             break;
         default:
             // The trailer, before any image: the file holds no picture.
-            return LOAD_CORRUPT;
+            return Reason::gif_no_image;
         }
     }
 }

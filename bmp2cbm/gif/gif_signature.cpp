@@ -1,27 +1,15 @@
 #include "bmp2cbm/gif/gif_signature_internal.h"
 
-#include <algorithm>
-#include <string_view>
+#include "bmp2cbm/base/signature_internal.h"
 
 namespace bmp2cbm {
 
-namespace {
-
-bool starts_as(std::span<const std::uint8_t> bytes, std::string_view signature)
+Reason check_gif_signature(std::span<const std::uint8_t> bytes)
 {
-    const std::size_t compared = std::min(bytes.size(), signature.size());
-    return std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(compared), signature.begin(),
-                      [](std::uint8_t byte, char expected) { return byte == static_cast<std::uint8_t>(expected); });
-}
-
-}  // namespace
-
-LoadStatus check_gif_signature(std::span<const std::uint8_t> bytes)
-{
-    if (!starts_as(bytes, "GIF87a") && !starts_as(bytes, "GIF89a")) {
-        return LOAD_UNKNOWN_KIND;
+    if (!starts_like(bytes, "GIF87a") && !starts_like(bytes, "GIF89a")) {
+        return starts_like(bytes, "GIF") ? Reason::gif_version : Reason::unknown_kind;
     }
-    return bytes.size() < gif_signature_size ? LOAD_TRUNCATED : LOAD_OK;
+    return bytes.size() < gif_signature_size ? Reason::gif_truncated : Reason::ok;
 }
 
 }  // namespace bmp2cbm

@@ -10,9 +10,9 @@ namespace bmp2cbm {
 
 inline constexpr std::size_t gif_signature_size = 6;
 
-// LOAD_OK when bytes start with either signature, LOAD_TRUNCATED when they
-// are shorter than a signature and start like one, LOAD_UNKNOWN_KIND
-// otherwise (also "GIF" followed by another version).
-LoadStatus check_gif_signature(std::span<const std::uint8_t> bytes);
+// Reason::ok when bytes start with either signature, gif_truncated when
+// they are shorter than a signature and start like one, gif_version for
+// "GIF" followed by another version, unknown_kind otherwise.
+Reason check_gif_signature(std::span<const std::uint8_t> bytes);
 
 }  // namespace bmp2cbm

@@ -1,33 +1,29 @@
-// Decoding a picture of any kind that is read: BMP, PNG or GIF. The kind
-// is told from the first bytes, never from a file name.
+// Loading a picture of any kind that is read (BMP, PNG or GIF), from bytes
+// in memory or from a file: the only place that knows every kind.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
-#include "bmp2cbm/base/image.h"
 #include "bmp2cbm/base/reason.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
-
-enum PictureKind : std::uint8_t {
-    PICTURE_UNKNOWN = 0,
-    PICTURE_BMP = 1,
-    PICTURE_PNG = 2,
-    PICTURE_GIF = 3,
-};
-
-// The kind whose signature bytes starts with; a prefix of a signature
-// counts, so a file cut short inside it is still of that kind.
-PictureKind picture_kind_of(std::span<const std::uint8_t> bytes);
 
 // No decoder looks at a byte past this far into a file.
 std::size_t max_picture_extent();
 
-// Decodes a whole file of any kind that is read. An empty input is
-// LOAD_TRUNCATED, one of no kind that is read LOAD_UNKNOWN_KIND. On failure
-// image is left empty.
-LoadStatus decode_picture(std::span<const std::uint8_t> bytes, IndexedImage& image);
+// Decodes a whole file of any kind that is read, the kind told from its
+// first bytes (picture_kind.h). An empty input is Reason::empty_file, one
+// of no kind that is read Reason::unknown_kind. On failure image is left
+// empty.
+Reason decode_picture(std::span<const std::uint8_t> bytes, IndexedImage& image);
+
+// Reads the file at path and decodes it: a file of known size within the
+// extent is read whole at once, any other in growing steps only while the
+// decoder lacks bytes, and never past max_picture_extent().
+Reason load_picture(const std::string& path, IndexedImage& image);
 
 }  // namespace bmp2cbm

@@ -7,15 +7,16 @@
 
 namespace bmp2cbm {
 
-LoadStatus decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image)
+Reason decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image)
 {
     image = IndexedImage{};
     PngSamples samples;
-    if (const LoadStatus status = read_png_samples(bytes, samples); status != LOAD_OK) {
-        return status;
+    if (const Reason read = read_png_samples(bytes, samples); read != Reason::ok) {
+        return read;
     }
-    return is_palettized(samples) ? index_palette_samples(std::move(samples), image)
-                                  : index_direct_colours(samples.width, samples.height, samples.samples, image);
+    return is_palettized(samples)
+               ? index_palette_samples(std::move(samples), image)
+               : index_direct_colours(packed_rgb_rows(samples.samples.data(), samples.width, samples.height), image);
 }
 
 }  // namespace bmp2cbm

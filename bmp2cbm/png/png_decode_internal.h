@@ -38,14 +38,14 @@ inline bool is_palettized(const PngSamples& samples)
     return samples.colour_type == png_colour_type_palette;
 }
 
-// Reads the whole file through IEND with libpng. Returns every status of
-// decode_png but LOAD_TOO_MANY_COLOURS; an index past PLTE is left for
+// Reads the whole file through IEND with libpng. Gives every reason of
+// decode_png but those of the palette rules: an index past PLTE is left for
 // index_palette_samples. On failure samples is left empty.
-LoadStatus read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples);
+Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples);
 
 // The IndexedImage of palettized samples: the indices as they are (taken
-// over from samples), the PLTE entries reduced to 6 bits. LOAD_CORRUPT for
-// an index past PLTE; on failure image is left empty.
-LoadStatus index_palette_samples(PngSamples&& samples, IndexedImage& image);
+// over from samples), the PLTE entries reduced to 6 bits. On failure image
+// is left empty.
+Reason index_palette_samples(PngSamples&& samples, IndexedImage& image);
 
 }  // namespace bmp2cbm

@@ -4,12 +4,13 @@
 #include <cstddef>
 #include <string>
 
-#include "bmp2cbm/png/png_encode.h"
+#include "bmp2cbm/base/reason.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 
 // Serializes image and writes it to path, replacing path only once the new
 // file is whole; on any failure path is left as it was.
-PngWriteStatus save_png(const std::string& path, const IndexedImage& image, std::size_t table_size);
+Reason save_png(const std::string& path, const IndexedImage& image, std::size_t table_size);
 
 }  // namespace bmp2cbm

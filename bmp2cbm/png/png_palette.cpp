@@ -4,36 +4,26 @@
 #include <algorithm>
 #include <new>
 
+#include "bmp2cbm/base/largest_byte_internal.h"
 #include "bmp2cbm/png/png_decode_internal.h"
 
 namespace bmp2cbm {
 
-namespace {
-
-// The largest index, in a loop the compiler turns into vector instructions.
-std::uint8_t largest_index(const std::vector<std::uint8_t>& indices)
-{
-    std::uint8_t largest = 0;
-    for (const std::uint8_t index : indices) {
-        largest = std::max(largest, index);
-    }
-    return largest;
-}
-
-}  // namespace
-
-LoadStatus index_palette_samples(PngSamples&& samples, IndexedImage& image)
+Reason index_palette_samples(PngSamples&& samples, IndexedImage& image)
 {
     image = IndexedImage{};
     const std::size_t entries = std::min(samples.plte.size() / palette_entry_size, palette_entry_count);
-    if (entries == 0 || largest_index(samples.samples) >= entries) {
-        return LOAD_CORRUPT;
+    if (entries == 0) {
+        return Reason::png_no_plte;
+    }
+    if (largest_byte(samples.samples) >= entries) {
+        return Reason::png_index_past_plte;
     }
     IndexedImage indexed;
     try {
         indexed.palette.assign(palette_block_size, 0);
     } catch (const std::bad_alloc&) {
-        return LOAD_NO_MEMORY;
+        return Reason::no_memory;
     }
     indexed.pixels = std::move(samples.samples);
     std::transform(samples.plte.begin(),
@@ -42,7 +32,7 @@ LoadStatus index_palette_samples(PngSamples&& samples, IndexedImage& image)
     indexed.width = samples.width;
     indexed.height = samples.height;
     image = std::move(indexed);
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 }  // namespace bmp2cbm

@@ -1,38 +1,30 @@
 // Reading a PNG file held in memory with libpng: the samples of every pixel,
 // and the PLTE entries of a palette picture.
 //
-// libpng reports an error by calling our error function, which records why
-// the read failed and longjmps back to the setjmp of the function that
-// called into libpng; a warning is dropped. longjmp skips destructors, so
-// the functions that set a jump point (read_header, read_image, read_row,
-// read_end) hold nothing with a destructor, and libpng's callbacks touch only plain
-// data. read_png_samples, below them on the stack and never jumped over,
-// owns the vectors libpng writes into and frees libpng's structures on
-// every path. No C++ exception can cross libpng: the callbacks do not
-// allocate, and the vectors are sized before libpng is called.
-#include <png.h>
-
+// The functions that set a jump point (read_header, read_image, read_row,
+// read_end) hold nothing with a destructor (png_glue_internal.h);
+// read_all, below them on the stack and never jumped over, owns the vectors
+// libpng writes into, which are sized before libpng is called.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/png/png_decode_internal.h"
+#include "bmp2cbm/png/png_glue_internal.h"
 
 namespace bmp2cbm {
 
 namespace {
 
 constexpr std::size_t png_signature_size = 8;
-constexpr std::uint32_t max_side = 65535;
 
 // What libpng's callbacks read from and report to.
 struct ReadState {
+    LibpngReport report{Reason::ok, Reason::png_damaged};
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
-    LoadStatus failure = LOAD_OK;  // the first reason given for a failure
     bool first_chunk_seen = false;
     // Set once the rows are being read: the picture's height, whether it is
     // interlaced, and the image data read since its last row was complete.
@@ -46,13 +38,6 @@ struct ReadState {
     png_byte bit_depth = 0;
 };
 
-void note_failure(ReadState& state, LoadStatus status)
-{
-    if (state.failure == LOAD_OK) {
-        state.failure = status;
-    }
-}
-
 constexpr png_uint_32 ihdr_type = png_uint_32{'I'} << 24 | png_uint_32{'H'} << 16 | png_uint_32{'D'} << 8 | 'R';
 
 // libpng checks where every chunk it handles stands, but not that the first
@@ -65,7 +50,7 @@ void check_first_chunk(png_structp png, ReadState& state)
     }
     state.first_chunk_seen = true;
     if (png_get_io_chunk_type(png) != ihdr_type) {
-        note_failure(state, LOAD_CORRUPT);
+        note_failure(state.report, Reason::png_first_chunk);
         png_error(png, "the first chunk is not IHDR");
     }
 }
@@ -102,7 +87,7 @@ void check_image_data_behind_rows(png_structp png, ReadState& state, std::size_t
     }
     state.image_data_behind_rows += count;
     if (state.image_data_behind_rows > max_image_data_behind_rows) {
-        note_failure(state, LOAD_CORRUPT);
+        note_failure(state.report, Reason::png_data_behind_rows);
         png_error(png, "image data behind the rows");
     }
 }
@@ -117,55 +102,16 @@ void read_input(png_structp png, png_bytep out, std::size_t count)
     check_image_data_behind_rows(png, state, count);
     const std::uint64_t end = std::uint64_t{state.position} + count;
     if (end > max_png_extent) {
-        note_failure(state, LOAD_TOO_LARGE);
+        note_failure(state.report, Reason::png_past_extent);
         png_error(png, "past the extent");
     }
     if (end > state.size) {
-        note_failure(state, LOAD_TRUNCATED);
+        note_failure(state.report, Reason::png_truncated);
         png_error(png, "past the end of the input");
     }
     std::memcpy(out, state.bytes + state.position, count);
     state.position = static_cast<std::size_t>(end);
 }
-
-// Every error libpng reports that the input functions did not explain
-// first is a fault of the file.
-[[noreturn]] void on_error(png_structp png, png_const_charp)
-{
-    note_failure(*static_cast<ReadState*>(png_get_error_ptr(png)), LOAD_CORRUPT);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
-png_voidp allocate(png_structp png, png_alloc_size_t size)
-{
-    void* block = std::malloc(size);
-    if (block == nullptr) {
-        note_failure(*static_cast<ReadState*>(png_get_mem_ptr(png)), LOAD_NO_MEMORY);
-    }
-    return block;
-}
-
-void release(png_structp, png_voidp block) { std::free(block); }
-
-// libpng's read structures, freed on every path.
-struct Reader {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-
-    explicit Reader(ReadState& state)
-        : png(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning, &state, allocate,
-                                       release))
-    {
-        if (png != nullptr) {
-            info = png_create_info_struct(png);
-        }
-    }
-    ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-};
 
 // What libpng checks beyond its defaults: sides within the data model, a
 // CRC error in any chunk and every "benign" error (extra data behind the
@@ -260,16 +206,16 @@ bool read_end(png_structp png, png_infop info)
     return true;
 }
 
-LoadStatus check_signature(std::span<const std::uint8_t> bytes)
+Reason check_signature(std::span<const std::uint8_t> bytes)
 {
     const std::size_t compared = std::min(bytes.size(), png_signature_size);
     if (compared == 0) {
-        return LOAD_TRUNCATED;
+        return Reason::empty_file;
     }
     if (png_sig_cmp(bytes.data(), 0, compared) != 0) {
-        return LOAD_UNKNOWN_KIND;
+        return Reason::unknown_kind;
     }
-    return compared < png_signature_size ? LOAD_TRUNCATED : LOAD_OK;
+    return compared < png_signature_size ? Reason::png_truncated : Reason::ok;
 }
 
 // The sides IHDR gave, once libpng stored them (also when it then refused
@@ -282,14 +228,9 @@ bool exceeds_data_model(png_structp png, png_infop info)
     return width > max_side || height > max_side || width * height > max_pixel_count;
 }
 
-LoadStatus failure_of(const ReadState& state)
-{
-    return state.failure == LOAD_OK ? LOAD_CORRUPT : state.failure;
-}
-
 // Fills in the header fields and, for a palette picture, the PLTE entries;
 // checks that the rows come as set_transforms asked.
-LoadStatus describe_picture(png_structp png, png_infop info, const ReadState& state, PngSamples& read)
+Reason describe_picture(png_structp png, png_infop info, const ReadState& state, PngSamples& read)
 {
     read.width = static_cast<std::uint16_t>(png_get_image_width(png, info));
     read.height = static_cast<std::uint16_t>(png_get_image_height(png, info));
@@ -298,24 +239,24 @@ LoadStatus describe_picture(png_structp png, png_infop info, const ReadState& st
     read.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     const std::size_t channels = is_palettized(read) ? 1 : rgb_pixel_size;
     if (png_get_rowbytes(png, info) != channels * read.width) {
-        return LOAD_UNSUPPORTED;  // not expected: every colour type and depth is transformed to bytes
+        return Reason::png_row_layout;  // not expected: every colour type and depth is transformed to bytes
     }
     if (is_palettized(read)) {
         png_colorp entries = nullptr;
         int count = 0;
         if (png_get_PLTE(png, info, &entries, &count) == 0 || count <= 0) {
-            return LOAD_CORRUPT;  // not expected: libpng refuses a palette picture without PLTE
+            return Reason::png_no_plte;  // not expected: libpng refuses a palette picture without PLTE
         }
         try {
             read.plte.reserve(palette_entry_size * static_cast<std::size_t>(count));
         } catch (const std::bad_alloc&) {
-            return LOAD_NO_MEMORY;
+            return Reason::no_memory;
         }
         for (int i = 0; i < count; ++i) {
             read.plte.insert(read.plte.end(), {entries[i].red, entries[i].green, entries[i].blue});
         }
     }
-    return LOAD_OK;
+    return Reason::ok;
 }
 
 std::size_t row_bytes_of(const PngSamples& read)
@@ -325,7 +266,7 @@ std::size_t row_bytes_of(const PngSamples& read)
 
 // The passes of an interlaced picture each cover the whole picture, so the
 // block is obtained whole and libpng fills in every row pass by pass.
-LoadStatus read_all_passes(png_structp png, const ReadState& state, PngSamples& read)
+Reason read_all_passes(png_structp png, const ReadState& state, PngSamples& read)
 {
     const std::size_t row_bytes = row_bytes_of(read);
     std::vector<png_bytep> rows;
@@ -333,76 +274,79 @@ LoadStatus read_all_passes(png_structp png, const ReadState& state, PngSamples& 
         read.samples.resize(row_bytes * read.height);
         rows.resize(read.height);
     } catch (const std::bad_alloc&) {
-        return LOAD_NO_MEMORY;
+        return Reason::no_memory;
     }
     for (std::size_t y = 0; y < read.height; ++y) {
         rows[y] = read.samples.data() + y * row_bytes;
     }
-    return read_image(png, rows.data()) ? LOAD_OK : failure_of(state);
+    return read_image(png, rows.data()) ? Reason::ok : failure_of(state.report);
 }
 
 // Any other picture is read row by row into the block reserved for it,
 // which grows by a row, zeroed, just before libpng writes the row: the
 // memory is touched row by row while it is in the cache.
-LoadStatus read_row_by_row(png_structp png, const ReadState& state, PngSamples& read)
+Reason read_row_by_row(png_structp png, const ReadState& state, PngSamples& read)
 {
     const std::size_t row_bytes = row_bytes_of(read);
     try {
         read.samples.reserve(row_bytes * read.height);
     } catch (const std::bad_alloc&) {
-        return LOAD_NO_MEMORY;
+        return Reason::no_memory;
     }
     for (std::size_t y = 0; y < read.height; ++y) {
         read.samples.resize(read.samples.size() + row_bytes);  // within the reserved block: no allocation
         if (!read_row(png, read.samples.data() + y * row_bytes)) {
-            return failure_of(state);
+            return failure_of(state.report);
         }
     }
-    return LOAD_OK;
+    return Reason::ok;
 }
 
-LoadStatus read_all(std::span<const std::uint8_t> bytes, PngSamples& read)
+Reason read_all(std::span<const std::uint8_t> bytes, PngSamples& read)
 {
-    ReadState state{bytes.data(), bytes.size(), png_signature_size, LOAD_OK};
-    Reader reader(state);
+    ReadState state;
+    state.bytes = bytes.data();
+    state.size = bytes.size();
+    state.position = png_signature_size;
+    const LibpngReader reader(state.report);
     if (reader.png == nullptr || reader.info == nullptr) {
-        return LOAD_NO_MEMORY;
+        return Reason::no_memory;
     }
     const bool header_read = read_header(reader.png, reader.info, state);
     if (exceeds_data_model(reader.png, reader.info)) {
-        return LOAD_TOO_LARGE;
+        return Reason::png_too_large;
     }
     if (!header_read) {
-        return failure_of(state);
+        return failure_of(state.report);
     }
-    if (const LoadStatus status = describe_picture(reader.png, reader.info, state, read); status != LOAD_OK) {
-        return status;
+    if (const Reason described = describe_picture(reader.png, reader.info, state, read); described != Reason::ok) {
+        return described;
     }
     state.reading_rows = true;
     state.height = read.height;
     state.interlaced = read.interlaced;
-    const LoadStatus rows_read = read.interlaced ? read_all_passes(reader.png, state, read)
-                                                 : read_row_by_row(reader.png, state, read);
-    if (rows_read != LOAD_OK) {
+    const Reason rows_read = read.interlaced ? read_all_passes(reader.png, state, read)
+                                             : read_row_by_row(reader.png, state, read);
+    if (rows_read != Reason::ok) {
         return rows_read;
     }
-    return read_end(reader.png, reader.info) ? LOAD_OK : failure_of(state);
+    return read_end(reader.png, reader.info) ? Reason::ok : failure_of(state.report);
 }
 
 }  // namespace
 
-LoadStatus read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples)
+Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples)
 {
     samples = PngSamples{};
-    if (const LoadStatus signature = check_signature(bytes); signature != LOAD_OK) {
+    if (const Reason signature = check_signature(bytes); signature != Reason::ok) {
         return signature;
     }
     PngSamples read;
-    const LoadStatus status = read_all(bytes, read);
-    if (status == LOAD_OK) {
+    const Reason reason = read_all(bytes, read);
+    if (reason == Reason::ok) {
         samples = std::move(read);
     }
-    return status;
+    return reason;
 }
 
 }  // namespace bmp2cbm

@@ -23,14 +23,14 @@ int main(int argc, char** argv)
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 
     IndexedImage image;
-    if (const LoadStatus decoded = decode_picture(bytes, image); decoded != LOAD_OK) {
-        std::cerr << argv[1] << ": " << load_status_text(decoded) << '\n';
+    if (const Reason decoded = decode_picture(bytes, image); decoded != Reason::ok) {
+        std::cerr << argv[1] << ": " << category_text(category_of(decoded)) << ": " << reason_text(decoded) << '\n';
         return 2;
     }
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
-    if (const EncodeStatus encoded = build_cbm(image, cbm, encoded_length); encoded != ENCODE_OK) {
-        std::cerr << argv[1] << ": " << encode_status_text(encoded) << '\n';
+    if (const Reason encoded = encode_cbm(image, cbm, encoded_length); encoded != Reason::ok) {
+        std::cerr << argv[1] << ": " << reason_text(encoded) << '\n';
         return 3;
     }
     std::cout << "colours " << int{cbm.colour_count} << ", encoded length " << encoded_length << '\n';

@@ -1,0 +1,13 @@
+// Whether two paths name one file, so that an output never replaces its input.
+#pragma once
+
+#include <string>
+
+namespace bmp2cbm {
+
+// True when both paths name one file: the same text, or the same file on
+// disk (a hard link, a symbolic link, or another spelling on a file system
+// that ignores case).
+bool names_same_file(const std::string& a, const std::string& b);
+
+}  // namespace bmp2cbm

@@ -1,0 +1,264 @@
+// End-to-end tests: the built cbm2bmp run in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/png/png_decode.h"
+#include "support/bytes.h"
+#include "support/cbm_cases.h"
+#include "support/print_reason.h"
+#include "support/process.h"
+#include "support/scratch_dir.h"
+
+using namespace bmp2cbm;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class Cbm2Bmp : public testing::Test {
+protected:
+    ProcessResult view(const std::vector<std::string>& arguments, ProcessOptions options = {})
+    {
+        return run_in(scratch.path, CBM2BMP_PATH, arguments, options);
+    }
+
+    ScratchDir scratch;
+};
+
+Bytes joined(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+Bytes repeated(std::size_t count, Bytes part)
+{
+    Bytes all;
+    for (std::size_t i = 0; i < count; ++i) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// valid_cbm() as a BMP file: 5 x 3, three entries, rows padded to 8 bytes.
+const Bytes valid_bmp = joined({
+    {'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
+     40, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 1, 0, 8, 0,
+     0, 0, 0, 0, 24, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 255, 0, 0, 255, 0, 0, 121, 81, 40, 0},  // (63, 0, 0), (0, 63, 0), (10, 20, 30) widened
+    {1, 2, 2, 2, 0, 0, 0, 0},                      // the bottom row first
+    {1, 1, 1, 1, 1, 0, 0, 0},
+    {0, 0, 0, 0, 1, 0, 0, 0}});
+
+TEST_F(Cbm2Bmp, WritesThePictureSilently)
+{
+    write_bytes(scratch.path / "in.cbm", valid_cbm());
+    write_bytes(scratch.path / "out.bmp", Bytes(200, 0xEE));  // an earlier output is replaced
+    expect_silent_exit(view({"in.cbm", "out.bmp", "ignored third argument"}), 0);
+    EXPECT_EQ(read_bytes(scratch.path / "out.bmp"), valid_bmp);
+    EXPECT_EQ(entries_of(scratch.path), (Names{"in.cbm", "out.bmp"}));
+}
+
+TEST_F(Cbm2Bmp, WritesASwatchOfAPaletteOnlyFile)
+{
+    write_bytes(scratch.path / "pal.cbm", {0x63, 0, 0, 0, 0, 3, 0, 0, 1, 2, 3, 63, 62, 61, 32, 16, 8});
+    expect_silent_exit(view({"pal.cbm", "swatch.bmp"}), 0);
+    // 24 x 8: one 8 x 8 square for each entry.
+    const Bytes swatch = joined({
+        {'B', 'M', 0x02, 1, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
+         40, 0, 0, 0, 24, 0, 0, 0, 8, 0, 0, 0, 1, 0, 8, 0,
+         0, 0, 0, 0, 192, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
+        {12, 8, 4, 0, 247, 251, 255, 0, 32, 65, 130, 0},
+        repeated(8, joined({Bytes(8, 0), Bytes(8, 1), Bytes(8, 2)}))});
+    EXPECT_EQ(read_bytes(scratch.path / "swatch.bmp"), swatch);
+}
+
+// An output name ending in .png, in any case, gets a palette PNG of the
+// same picture as the BMP; any other name gets the BMP.
+struct OutputName {
+    const char* name;
+    bool png;
+};
+
+void PrintTo(const OutputName& c, std::ostream* out) { *out << c.name; }
+
+class OutputKind : public Cbm2Bmp, public testing::WithParamInterface<OutputName> {};
+
+TEST_P(OutputKind, PngNamesGetAPngOfTheSamePicture)
+{
+    write_bytes(scratch.path / "in.cbm", valid_cbm());
+    const std::string name = GetParam().name;
+    expect_silent_exit(view({"in.cbm", name}), 0);
+    Names expected{"in.cbm", name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries_of(scratch.path), expected);
+    const Bytes written = read_bytes(scratch.path / name);
+    if (!GetParam().png) {
+        EXPECT_EQ(written, valid_bmp);
+        return;
+    }
+    IndexedImage from_png;
+    IndexedImage from_bmp;
+    ASSERT_EQ(decode_png(written, from_png), Reason::ok);
+    ASSERT_EQ(decode_bmp(valid_bmp, from_bmp), Reason::ok);
+    EXPECT_EQ(from_png.width, from_bmp.width);
+    EXPECT_EQ(from_png.height, from_bmp.height);
+    EXPECT_EQ(from_png.pixels, from_bmp.pixels);
+    EXPECT_EQ(from_png.palette, from_bmp.palette);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OutputKind, testing::Values(
+    OutputName{"out.png", true},
+    OutputName{"OUT.PNG", true},
+    OutputName{"out.Png", true},
+    OutputName{"sub.png.bmp", false},
+    OutputName{"outpng", false},
+    OutputName{"out.pngx", false}));
+
+// A PNG holds no picture without pixels: an empty picture, whichever side
+// is 0, ends with status 16 for a PNG output and leaves an earlier one as
+// it was, while a BMP output takes it.
+TEST_F(Cbm2Bmp, AnEmptyPictureCannotBeAPngAndIsStatusSixteen)
+{
+    const Bytes earlier{'o', 'l', 'd'};
+    for (const Bytes& empty : {Bytes{0x63, 7, 0, 0, 0, 0, 0, 0}, Bytes{0x63, 0, 0, 9, 0, 0, 0, 0},
+                               Bytes{0x63, 0, 0, 0, 0, 0, 0, 0}}) {
+        const std::string size = std::to_string(empty[1]) + " x " + std::to_string(empty[3]);
+        write_bytes(scratch.path / "empty.cbm", empty);
+        expect_silent_exit(view({"empty.cbm", "out.png"}), 16, size);
+        EXPECT_EQ(entries_of(scratch.path), (Names{"empty.cbm"})) << size;
+        write_bytes(scratch.path / "out.png", earlier);
+        expect_silent_exit(view({"empty.cbm", "out.png"}), 16, size);
+        EXPECT_EQ(read_bytes(scratch.path / "out.png"), earlier) << size;
+        expect_silent_exit(view({"empty.cbm", "out.bmp"}), 0, size);
+        EXPECT_EQ(entries_of(scratch.path), (Names{"empty.cbm", "out.bmp", "out.png"})) << size;
+        fs::remove(scratch.path / "out.png");
+        fs::remove(scratch.path / "out.bmp");
+    }
+}
+
+TEST_F(Cbm2Bmp, MissingArgumentsEndWithStatusOneAndTouchNothing)
+{
+    write_bytes(scratch.path / "in.cbm", valid_cbm());
+    expect_silent_exit(view({}), 1);
+    expect_silent_exit(view({"in.cbm"}), 1);
+    EXPECT_EQ(entries_of(scratch.path), (Names{"in.cbm"}));
+}
+
+// Each damaged file ends silently with its own status, creates no file and
+// leaves an earlier output as it was.
+class DamagedInput : public Cbm2Bmp, public testing::WithParamInterface<DamagedCbm> {};
+
+TEST_P(DamagedInput, EndsWithItsStatusAndWritesNothing)
+{
+    write_bytes(scratch.path / "in.cbm", GetParam().bytes);
+    const Bytes earlier{'o', 'l', 'd'};
+    write_bytes(scratch.path / "out.bmp", earlier);
+    expect_silent_exit(view({"in.cbm", "out.bmp"}), GetParam().exit_status);
+    EXPECT_EQ(read_bytes(scratch.path / "out.bmp"), earlier);
+    EXPECT_EQ(entries_of(scratch.path), (Names{"in.cbm", "out.bmp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedInput, testing::ValuesIn(damaged_cbms()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Cbm2Bmp, AnInputThatCannotBeReadIsStatusTwo)
+{
+    expect_silent_exit(view({"missing.cbm", "out.bmp"}), 2);
+    fs::create_directory(scratch.path / "dir.cbm");
+    expect_silent_exit(view({"dir.cbm", "out.bmp"}), 2);
+    EXPECT_EQ(entries_of(scratch.path), (Names{"dir.cbm"}));
+}
+
+TEST_F(Cbm2Bmp, AnEndlessInputIsReadOnlyAsFarAsNeeded)
+{
+    expect_silent_exit(view({"/dev/zero", "out.bmp"}), 4);
+    EXPECT_TRUE(entries_of(scratch.path).empty());
+}
+
+TEST_F(Cbm2Bmp, RefusesAnOutputThatNamesTheInput)
+{
+    const Bytes input = valid_cbm();
+    write_bytes(scratch.path / "in.cbm", input);
+    fs::create_directory(scratch.path / "sub");
+    fs::create_symlink("in.cbm", scratch.path / "link.bmp");
+    fs::create_hard_link(scratch.path / "in.cbm", scratch.path / "hard.bmp");
+    for (const char* output : {"in.cbm", "./sub/../in.cbm", "link.bmp", "hard.bmp"}) {
+        expect_silent_exit(view({"in.cbm", output}), 13);
+    }
+    EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), input);
+    EXPECT_EQ(entries_of(scratch.path), (Names{"hard.bmp", "in.cbm", "link.bmp", "sub"}));
+}
+
+// An output of either kind that cannot be written ends with status 14,
+// leaves no file behind, no temporary one either, and an earlier output as
+// it was.
+class OutputFailure : public Cbm2Bmp, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { write_bytes(scratch.path / "in.cbm", valid_cbm()); }
+
+    std::string output(const std::string& stem) const { return stem + GetParam(); }
+};
+
+TEST_P(OutputFailure, AnOutputInAMissingDirectoryIsStatus14)
+{
+    expect_silent_exit(view({"in.cbm", "missing/" + output("out")}), 14);
+    EXPECT_EQ(entries_of(scratch.path), (Names{"in.cbm"}));
+}
+
+TEST_P(OutputFailure, ADirectoryInTheOutputsPlaceIsStatus14)
+{
+    fs::create_directory(scratch.path / output("taken"));
+    expect_silent_exit(view({"in.cbm", output("taken")}), 14);
+    EXPECT_TRUE(fs::is_directory(scratch.path / output("taken")));
+    EXPECT_TRUE(fs::is_empty(scratch.path / output("taken")));
+    EXPECT_EQ(entries_of(scratch.path), (Names{"in.cbm", output("taken")}));
+}
+
+// The file-size limit stops the write at that many bytes, as a full disk
+// would: every limit below the output's size is status 14, whether SIGXFSZ
+// is ignored or left fatal (the program ignores it itself); at exactly the
+// output's size the write succeeds, which shows that the limit is what
+// fails the others.
+TEST_P(OutputFailure, AFileSizeLimitBelowTheOutputsSizeIsStatus14)
+{
+    expect_silent_exit(view({"in.cbm", output("whole")}), 0);
+    const Bytes whole = read_bytes(scratch.path / output("whole"));
+    ASSERT_GT(whole.size(), 8u);
+    const long size = static_cast<long>(whole.size());
+    const Bytes earlier{'o', 'l', 'd'};
+    write_bytes(scratch.path / output("out"), earlier);
+    Names expected{"in.cbm", output("out"), output("whole")};
+    std::sort(expected.begin(), expected.end());
+
+    struct Limit {
+        long bytes;
+        bool signal_fatal;
+    };
+    for (const Limit limit : {Limit{0, false}, Limit{1, false}, Limit{1, true}, Limit{8, false},
+                              Limit{size / 2, false}, Limit{size - 1, false}, Limit{size - 1, true}}) {
+        ProcessOptions options;
+        options.file_size_limit = limit.bytes;
+        options.ignore_file_size_signal = !limit.signal_fatal;
+        const std::string what =
+            "limit " + std::to_string(limit.bytes) + (limit.signal_fatal ? ", SIGXFSZ fatal" : "");
+        expect_silent_exit(view({"in.cbm", output("out")}, options), 14, what);
+        EXPECT_EQ(read_bytes(scratch.path / output("out")), earlier) << what;
+        EXPECT_EQ(entries_of(scratch.path), expected) << what;
+    }
+    ProcessOptions exact;
+    exact.file_size_limit = size;
+    expect_silent_exit(view({"in.cbm", output("out")}, exact), 0, "limit of the output's size");
+    EXPECT_EQ(read_bytes(scratch.path / output("out")), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutputFailure, testing::Values(".bmp", ".png"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/bmp/bmp_encode.h"
+#include "bmp2cbm/bmp/bmp_file.h"
+#include "support/bmp_builder.h"
+#include "support/bmp_fields.h"
+#include "support/bytes.h"
+#include "support/print_reason.h"
+#include "support/scratch_dir.h"
+
+using namespace bmp2cbm;
+
+namespace {
+
+Bytes serialized(const IndexedImage& image, std::size_t table_size)
+{
+    Bytes bytes;
+    EXPECT_EQ(serialize_bmp(image, table_size, bytes), Reason::ok);
+    return bytes;
+}
+
+TEST(BmpWriter, WritesHeadersTableAndPaddedRowsBottomUp)
+{
+    IndexedImage image = indexed_image(3, 2, {0, 1, 1,
+                                        1, 0, 0});
+    const Bytes entries{63, 32, 1, 0, 31, 62};
+    std::copy(entries.begin(), entries.end(), image.palette.begin());
+    EXPECT_EQ(serialized(image, 2), (Bytes{
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,          // file header
+        40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0,         // size, width, height, planes, bits
+        0, 0, 0, 0, 8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0,  // compression, image size, resolution
+        2, 0, 0, 0, 0, 0, 0, 0,                                  // colour count, important colours
+        4, 130, 255, 0, 251, 125, 0, 0,                          // blue, green, red, 0
+        1, 0, 0, 0,                                              // bottom row, padded
+        0, 1, 1, 0}));
+}
+
+TEST(BmpWriter, WidensComponentsSoThat63Becomes255)
+{
+    const Bytes six_bits{0, 1, 15, 16, 31, 32, 47, 48, 62, 63};
+    const Bytes eight_bits{0, 4, 60, 65, 125, 130, 190, 195, 251, 255};
+    IndexedImage image = indexed_image(1, 1, {0});
+    for (std::size_t i = 0; i < six_bits.size(); ++i) {
+        image.palette[3 * i] = image.palette[3 * i + 1] = image.palette[3 * i + 2] = six_bits[i];
+    }
+    const Bytes bytes = serialized(image, six_bits.size());
+    for (std::size_t i = 0; i < six_bits.size(); ++i) {
+        EXPECT_EQ(table_colour(bytes, i), (Rgb{eight_bits[i], eight_bits[i], eight_bits[i]})) << i;
+    }
+}
+
+class RowPadding : public testing::TestWithParam<std::uint16_t> {};
+
+TEST_P(RowPadding, FillsEachRowToAMultipleOfFourWithZeros)
+{
+    const std::uint16_t width = GetParam();
+    const std::size_t stride = (width + 3u) / 4 * 4;
+    const Bytes bytes = serialized(indexed_image(width, 3, Bytes(width * 3u, 1)), 2);
+    const BmpFields f = bmp_fields(bytes);
+    EXPECT_EQ(f.image_size, 3 * stride);
+    ASSERT_EQ(bytes.size(), 62 + 3 * stride);
+    EXPECT_EQ(f.file_size, bytes.size());
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t x = 0; x < stride; ++x) {
+            EXPECT_EQ(bytes[62 + row * stride + x], x < width ? 1 : 0) << row << ", " << x;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RowPadding, testing::Values(1, 2, 3, 4, 5, 7, 8));
+
+TEST(BmpWriter, AFull256EntryTableGivesTheStandardLayout)
+{
+    // The standard layout is what every reader takes, so the decoder reads
+    // the picture back as it was.
+    Bytes pixels(5 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i * 13);
+    }
+    IndexedImage image = indexed_image(5, 4, pixels);
+    for (std::size_t i = 0; i < palette_block_size; ++i) {
+        image.palette[i] = static_cast<std::uint8_t>(i * 5 % 64);
+    }
+    const Bytes bytes = serialized(image, 256);
+    const BmpFields f = bmp_fields(bytes);
+    EXPECT_EQ(f.pixel_offset, 1078u);
+    EXPECT_EQ(f.colour_count, 256u);
+    IndexedImage decoded;
+    ASSERT_EQ(decode_bmp(bytes, decoded), Reason::ok);
+    EXPECT_EQ(decoded.width, 5);
+    EXPECT_EQ(decoded.height, 4);
+    EXPECT_EQ(decoded.pixels, image.pixels);
+    EXPECT_EQ(decoded.palette, image.palette);
+}
+
+TEST(BmpWriter, APictureWithoutPixelsGetsOneBlackEntryForAnEmptyTable)
+{
+    // A colour count of 0 would mean 256 entries.
+    IndexedImage image = indexed_image(7, 0, {});
+    image.palette[0] = 40;
+    const Bytes bytes = serialized(image, 0);
+    ASSERT_EQ(bytes.size(), 58u);
+    const BmpFields f = bmp_fields(bytes);
+    EXPECT_EQ(f.width, 7);
+    EXPECT_EQ(f.height, 0);
+    EXPECT_EQ(f.colour_count, 1u);
+    EXPECT_EQ(f.pixel_offset, 58u);
+    EXPECT_EQ(f.image_size, 0u);
+    EXPECT_EQ(table_colour(bytes, 0), (Rgb{0, 0, 0}));
+}
+
+struct InvalidCase {
+    const char* name;
+    IndexedImage image;
+    std::size_t table_size;
+    Reason reason;
+};
+
+void PrintTo(const InvalidCase& c, std::ostream* out) { *out << c.name; }
+
+class Invalid : public testing::TestWithParam<InvalidCase> {};
+
+TEST_P(Invalid, IsRefusedAndGivesNoBytes)
+{
+    Bytes bytes{1, 2, 3};
+    EXPECT_EQ(serialize_bmp(GetParam().image, GetParam().table_size, bytes), GetParam().reason);
+    EXPECT_TRUE(bytes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Invalid, testing::Values(
+    InvalidCase{"PixelsShort", indexed_image(2, 2, Bytes(3)), 1, Reason::invalid_image},
+    InvalidCase{"PaletteShort", with_palette_size(765), 1, Reason::invalid_image},
+    InvalidCase{"Over65535Pixels", indexed_image(256, 256, Bytes(65536)), 1, Reason::invalid_image},
+    InvalidCase{"TableOf257", indexed_image(1, 1, {0}), 257, Reason::table_size},
+    InvalidCase{"IndexEqualToTableSize", indexed_image(2, 1, {0, 2}), 2, Reason::index_outside_table},
+    InvalidCase{"PixelsWithAnEmptyTable", indexed_image(1, 1, {0}), 0, Reason::table_size},
+    InvalidCase{"ComponentAbove63", with_component(5, 64), 2, Reason::component_above_63}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BmpWriter, AComponentBehindTheTableIsNotLookedAt)
+{
+    Bytes bytes;
+    EXPECT_EQ(serialize_bmp(with_component(3, 200), 1, bytes), Reason::ok);
+}
+
+}  // namespace

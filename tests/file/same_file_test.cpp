@@ -1,0 +1,51 @@
+// Whether two paths name one file, so that an output never replaces its input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bmp2cbm/file/same_file.h"
+#include "support/bytes.h"
+#include "support/scratch_dir.h"
+
+using namespace bmp2cbm;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(NamesSameFile, TellsOneFileFromAnother)
+{
+    ScratchDir scratch;
+    const fs::path file = scratch.path / "in.cbm";
+    const fs::path twin = scratch.path / "twin.cbm";  // the same bytes in a file of its own
+    write_bytes(file, Bytes{0x63, 1, 2, 3});
+    write_bytes(twin, Bytes{0x63, 1, 2, 3});
+    fs::create_hard_link(file, scratch.path / "hard.cbm");
+    fs::create_symlink(file, scratch.path / "soft.cbm");
+    fs::create_directory(scratch.path / "sub");
+
+    struct Case {
+        const char* name;
+        fs::path a, b;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"the same text", file, file, true},
+        {"the same text of a missing file", scratch.path / "missing", scratch.path / "missing", true},
+        {"a hard link", file, scratch.path / "hard.cbm", true},
+        {"a symbolic link", scratch.path / "soft.cbm", file, true},
+        {"another spelling", file, scratch.path / "sub" / ".." / "." / "in.cbm", true},
+        {"files with equal bytes", file, twin, false},
+        {"a file and a missing one", file, scratch.path / "missing", false},
+        {"a missing file and a file", scratch.path / "missing", file, false},
+        {"two missing files", scratch.path / "missing", scratch.path / "gone", false},
+        {"a file and its directory", file, scratch.path, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(names_same_file(c.a.string(), c.b.string()), c.same) << c.name;
+    }
+}
+
+}  // namespace
