@@ -31,7 +31,7 @@ constexpr ReasonEntry entry_of(Reason reason)
     case bmp_truncated_pixels: return {"the file ends inside the pixel data", C::truncated};
     case bmp_past_extent: return {"the picture needs bytes past the first MiB of the file", C::too_large};
     case bmp_too_large: return {"over 65,535 pixels, or a side over 65,535", C::too_large};
-    case bmp_negative_width: return {"a negative width", C::too_large};
+    case bmp_negative_width: return {"a negative width", C::corrupt};
     case bmp_64_bits: return {"64 bits per pixel", C::unsupported};
     case bmp_bit_fields_depth: return {"bit fields at a depth other than 16 or 32 bits", C::unsupported};
     case bmp_huffman: return {"Huffman 1D compression", C::unsupported};

@@ -218,6 +218,15 @@ Bytes with_bits(std::uint16_t bits)
     return make_bmp(plan);
 }
 
+// A width of -3 under a 16-byte header.
+Bytes negative_width()
+{
+    BmpPlan plan = standard_bmp(-3, 2, {});
+    plan.info_header_size = 16;
+    plan.pixel_data = Bytes(8, 0);
+    return make_bmp(plan);
+}
+
 Bytes all_256_colours()
 {
     Bytes pixels(256);
@@ -258,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, Failure, testing::Values(
     FailureCase{"TooWide", make_bmp(standard_bmp(70000, 1, {})), 7},
     FailureCase{"TooManyPixels", make_bmp(standard_bmp(256, 256, {})), 7},
     FailureCase{"IndexBeyondColourTable", index_beyond_short_table(), 8},
+    FailureCase{"NegativeWidth", negative_width(), 8},
     FailureCase{"All256ColoursUsed", all_256_colours(), 9},
     FailureCase{"TrueColourOf256Colours", true_colour_of_256_colours(), 9}),
     [](const auto& info) { return info.param.name; });
