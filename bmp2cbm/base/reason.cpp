@@ -77,7 +77,8 @@ constexpr ReasonEntry entry_of(Reason reason)
     case gif_damaged: return {"giflib finds the file damaged", C::corrupt};
     case gif_no_image: return {"the trailer comes before any image", C::corrupt};
 
-    case all_256_colours: return {"the picture uses all 256 entries of its palette", C::too_many_colours};
+    case all_256_colours:
+        return {"the picture uses all 256 entries of its palette, of 256 distinct colours", C::too_many_colours};
     case invalid_image: return {"the picture's blocks do not match its size", C::invalid_picture};
 
     case cbm_not_cbm: return {"the first byte is not 0x63", C::unknown_kind};
