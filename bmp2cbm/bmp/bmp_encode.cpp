@@ -11,7 +11,6 @@ namespace bmp2cbm {
 
 namespace {
 
-constexpr std::uint16_t bits_per_pixel = 8;
 constexpr std::uint32_t pixels_per_metre = 2835;  // 72 dots per inch
 
 void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& palette,
@@ -30,13 +29,34 @@ void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uin
     }
 }
 
-void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& image, std::size_t stride)
+// One row of pixels at bits per pixel (below 8), the leftmost pixel in the
+// most significant bits of each byte, the last byte filled with zeros.
+void put_packed_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, std::size_t width, unsigned bits)
+{
+    const unsigned per_byte = 8 / bits;
+    for (std::size_t at = 0; at < width; at += per_byte) {
+        std::uint8_t byte = 0;
+        for (unsigned k = 0; k < per_byte; ++k) {
+            const std::uint8_t pixel = at + k < width ? pixels[at + k] : 0;
+            byte = static_cast<std::uint8_t>(byte | pixel << (8 - bits * (k + 1)));
+        }
+        out.push_back(byte);
+    }
+}
+
+void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& image, unsigned bits,
+                        std::size_t stride)
 {
     const std::size_t width = image.width;
     for (std::size_t row = image.height; row-- > 0;) {
-        const auto begin = image.pixels.begin() + static_cast<std::ptrdiff_t>(row * width);
-        out.insert(out.end(), begin, begin + static_cast<std::ptrdiff_t>(width));
-        out.insert(out.end(), stride - width, 0);
+        const std::size_t start = out.size();
+        const std::uint8_t* pixels = image.pixels.data() + row * width;
+        if (bits == 8) {
+            out.insert(out.end(), pixels, pixels + width);
+        } else {
+            put_packed_row(out, pixels, width, bits);
+        }
+        out.insert(out.end(), stride - (out.size() - start), 0);
     }
 }
 
@@ -49,6 +69,7 @@ Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vec
         return checked;
     }
     const std::size_t entries = std::max<std::size_t>(table_size, 1);
+    const unsigned bits_per_pixel = bmp_bits_for_table(entries);
     const std::size_t stride = bmp_row_stride(image.width, bits_per_pixel);
     const std::size_t pixel_bytes = stride * image.height;
     const std::size_t offset = bmp_file_header_size + bmp_info_header_size + entries * bmp_table_entry_size;
@@ -69,7 +90,7 @@ Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vec
     put_u32(bytes, image.width);
     put_u32(bytes, image.height);
     put_u16(bytes, 1);  // planes
-    put_u16(bytes, bits_per_pixel);
+    put_u16(bytes, static_cast<std::uint16_t>(bits_per_pixel));
     put_u32(bytes, 0);  // uncompressed
     put_u32(bytes, static_cast<std::uint32_t>(pixel_bytes));
     put_u32(bytes, pixels_per_metre);
@@ -78,7 +99,7 @@ Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vec
     put_u32(bytes, 0);  // every colour is important
 
     put_colour_table(bytes, image.palette, entries, table_size);
-    put_rows_bottom_up(bytes, image, stride);
+    put_rows_bottom_up(bytes, image, bits_per_pixel, stride);
     return Reason::ok;
 }
 

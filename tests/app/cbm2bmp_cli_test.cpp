@@ -46,15 +46,16 @@ Bytes repeated(std::size_t count, Bytes part)
     return all;
 }
 
-// valid_cbm() as a BMP file: 5 x 3, three entries, rows padded to 8 bytes.
+// valid_cbm() as a BMP file: 5 x 3, three entries, so 4 bits a pixel, rows
+// padded to 4 bytes.
 const Bytes valid_bmp = joined({
-    {'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
-     40, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 1, 0, 8, 0,
-     0, 0, 0, 0, 24, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
+    {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
+     40, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 1, 0, 4, 0,
+     0, 0, 0, 0, 12, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 255, 0, 0, 255, 0, 0, 121, 81, 40, 0},  // (63, 0, 0), (0, 63, 0), (10, 20, 30) widened
-    {1, 2, 2, 2, 0, 0, 0, 0},                      // the bottom row first
-    {1, 1, 1, 1, 1, 0, 0, 0},
-    {0, 0, 0, 0, 1, 0, 0, 0}});
+    {0x12, 0x22, 0x00, 0},                         // the bottom row first: 1, 2, 2, 2, 0
+    {0x11, 0x11, 0x10, 0},                         // 1, 1, 1, 1, 1
+    {0x00, 0x00, 0x10, 0}});                       // 0, 0, 0, 0, 1
 
 TEST_F(Cbm2Bmp, WritesThePictureSilently)
 {
@@ -69,13 +70,13 @@ TEST_F(Cbm2Bmp, WritesASwatchOfAPaletteOnlyFile)
 {
     write_bytes(scratch.path / "pal.cbm", {0x63, 0, 0, 0, 0, 3, 0, 0, 1, 2, 3, 63, 62, 61, 32, 16, 8});
     expect_silent_exit(view({"pal.cbm", "swatch.bmp"}), 0);
-    // 24 x 8: one 8 x 8 square for each entry.
+    // 24 x 8 at 4 bits a pixel: one 8 x 8 square for each entry.
     const Bytes swatch = joined({
-        {'B', 'M', 0x02, 1, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
-         40, 0, 0, 0, 24, 0, 0, 0, 8, 0, 0, 0, 1, 0, 8, 0,
-         0, 0, 0, 0, 192, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
+        {'B', 'M', 162, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
+         40, 0, 0, 0, 24, 0, 0, 0, 8, 0, 0, 0, 1, 0, 4, 0,
+         0, 0, 0, 0, 96, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
         {12, 8, 4, 0, 247, 251, 255, 0, 32, 65, 130, 0},
-        repeated(8, joined({Bytes(8, 0), Bytes(8, 1), Bytes(8, 2)}))});
+        repeated(8, joined({Bytes(4, 0x00), Bytes(4, 0x11), Bytes(4, 0x22)}))});
     EXPECT_EQ(read_bytes(scratch.path / "swatch.bmp"), swatch);
 }
 

@@ -82,7 +82,7 @@ protected:
         EXPECT_EQ(f.file_size, bmp.size());
         EXPECT_EQ(f.info_size, 40u);
         EXPECT_EQ(f.planes, 1);
-        EXPECT_EQ(f.bits_per_pixel, 8);
+        EXPECT_EQ(f.bits_per_pixel, entries <= 2 ? 1 : entries <= 16 ? 4 : 8);
         EXPECT_EQ(f.compression, 0u);
         EXPECT_EQ(f.colour_count, entries);
         EXPECT_EQ(f.pixel_offset, 54 + 4 * entries);
