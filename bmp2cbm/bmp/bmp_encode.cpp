@@ -1,6 +1,9 @@
 #include "bmp2cbm/bmp/bmp_encode.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "bmp2cbm/base/byte_order_internal.h"
@@ -29,18 +32,66 @@ void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uin
     }
 }
 
-// One row of pixels at bits per pixel (below 8), the leftmost pixel in the
-// most significant bits of each byte, the last byte filled with zeros.
-void put_packed_row(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, std::size_t width, unsigned bits)
+// Rows of fewer than 8 bits a pixel are packed 8 pixels to a step: the
+// pixels are read as one word, the first in its low byte, and folded into
+// bytes with the leftmost pixel in the most significant bits.
+constexpr std::size_t pixels_per_word = 8;
+constexpr std::size_t largest_packed_stride = (std::size_t{max_side} * 4 + 31) / 32 * 4;
+
+std::uint64_t word_of_pixels(const std::uint8_t* pixels, std::size_t count)
 {
-    const unsigned per_byte = 8 / bits;
-    for (std::size_t at = 0; at < width; at += per_byte) {
-        std::uint8_t byte = 0;
-        for (unsigned k = 0; k < per_byte; ++k) {
-            const std::uint8_t pixel = at + k < width ? pixels[at + k] : 0;
-            byte = static_cast<std::uint8_t>(byte | pixel << (8 - bits * (k + 1)));
+    std::uint64_t word = 0;
+    if (std::endian::native == std::endian::little && count == pixels_per_word) {
+        std::memcpy(&word, pixels, sizeof word);
+        return word;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        word |= std::uint64_t{pixels[k]} << (8 * k);
+    }
+    return word;
+}
+
+// Eight pixels of 0 or 1 as one byte. The product puts the bit of byte k at
+// bit 63 - k, and no two of its terms meet, so nothing carries.
+std::uint8_t eight_bits_of(std::uint64_t word)
+{
+    return static_cast<std::uint8_t>((word * 0x8040201008040201) >> 56);
+}
+
+// Eight pixels below 16 as four bytes of two, in the low 32 bits in file order.
+std::uint32_t eight_nibbles_of(std::uint64_t word)
+{
+    std::uint64_t pairs = ((word << 4) | (word >> 8)) & 0x00FF00FF00FF00FF;
+    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFF;
+    return static_cast<std::uint32_t>(pairs | (pairs >> 16));
+}
+
+// Packs a row of width pixels into row at Bits (1 or 4) a pixel. Writes
+// whole steps of 8 pixels, the last one filled with zeros, which take no
+// more than the row's stride.
+template <unsigned Bits>
+void pack_row(const std::uint8_t* pixels, std::size_t width, std::uint8_t* row)
+{
+    const auto put = [&row](std::uint64_t word) {
+        if constexpr (Bits == 1) {
+            *row++ = eight_bits_of(word);
+        } else if constexpr (std::endian::native == std::endian::little) {
+            const std::uint32_t four = eight_nibbles_of(word);
+            std::memcpy(row, &four, sizeof four);
+            row += sizeof four;
+        } else {
+            const std::uint32_t four = eight_nibbles_of(word);
+            for (unsigned k = 0; k < 4; ++k) {
+                *row++ = static_cast<std::uint8_t>(four >> (8 * k));
+            }
         }
-        out.push_back(byte);
+    };
+    const std::size_t whole = width / pixels_per_word * pixels_per_word;
+    for (std::size_t at = 0; at < whole; at += pixels_per_word) {
+        put(word_of_pixels(pixels + at, pixels_per_word));
+    }
+    if (whole < width) {
+        put(word_of_pixels(pixels + whole, width - whole));
     }
 }
 
@@ -48,15 +99,24 @@ void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& imag
                         std::size_t stride)
 {
     const std::size_t width = image.width;
-    for (std::size_t row = image.height; row-- > 0;) {
-        const std::size_t start = out.size();
-        const std::uint8_t* pixels = image.pixels.data() + row * width;
-        if (bits == 8) {
+    if (bits == 8) {
+        for (std::size_t row = image.height; row-- > 0;) {
+            const std::uint8_t* pixels = image.pixels.data() + row * width;
             out.insert(out.end(), pixels, pixels + width);
-        } else {
-            put_packed_row(out, pixels, width, bits);
+            out.insert(out.end(), stride - width, 0);
         }
-        out.insert(out.end(), stride - (out.size() - start), 0);
+        return;
+    }
+    // Each row is packed in place of the one before, so the padding behind
+    // the packed bytes, zeroed once, stays zero.
+    std::array<std::uint8_t, largest_packed_stride> packed;
+    const std::size_t packed_bytes = (width + pixels_per_word - 1) / pixels_per_word * bits;
+    std::fill(packed.begin() + static_cast<std::ptrdiff_t>(packed_bytes),
+              packed.begin() + static_cast<std::ptrdiff_t>(stride), 0);
+    for (std::size_t row = image.height; row-- > 0;) {
+        const std::uint8_t* pixels = image.pixels.data() + row * width;
+        bits == 1 ? pack_row<1>(pixels, width, packed.data()) : pack_row<4>(pixels, width, packed.data());
+        out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(stride));
     }
 }
 
