@@ -103,6 +103,10 @@ enum class Reason : std::uint8_t {
     save_create_failed,
     save_write_failed,
     save_replace_failed,
+    save_open_failed,
+    save_is_directory,
+    save_block_device,
+    save_link_loop,
 };
 
 enum class Category : std::uint8_t {

@@ -151,7 +151,7 @@ TEST(WriteFileReplacing, LeavesNothingBehindWhenItFails)
     EXPECT_EQ(write_file_replacing((scratch.path / "missing" / "out.cbm").string(), counting(8, 0)),
               Reason::save_create_failed);
     // The path is a directory, which a file cannot replace.
-    EXPECT_EQ(write_file_replacing((scratch.path / "dir").string(), counting(8, 0)), Reason::save_replace_failed);
+    EXPECT_EQ(write_file_replacing((scratch.path / "dir").string(), counting(8, 0)), Reason::save_is_directory);
     EXPECT_EQ(entries_of(scratch.path / "dir"), std::vector<std::string>{"inside"});
     // The file cannot grow to hold the blocks.
     {

@@ -41,6 +41,7 @@ expected="/usr/bin/bmp2cbm
 /usr/include/bmp2cbm/base/reason.h
 /usr/include/bmp2cbm/base/records.h
 /usr/include/bmp2cbm/file/same_file.h
+/usr/include/bmp2cbm/file/pending_temporary.h
 /usr/include/bmp2cbm/loader/load_picture.h
 /usr/include/bmp2cbm/loader/picture_kind.h
 /usr/include/bmp2cbm/bmp/bmp_decode.h

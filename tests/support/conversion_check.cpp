@@ -95,7 +95,11 @@ bool is_reason_of_decoding(Reason reason)
     case png_write_refused:
     case save_create_failed:
     case save_write_failed:
-    case save_replace_failed: return false;
+    case save_replace_failed:
+    case save_open_failed:
+    case save_is_directory:
+    case save_block_device:
+    case save_link_loop: return false;
     }
     return false;
 }
