@@ -55,6 +55,7 @@ int main(int argc, char** argv)
         return EXIT_NO_ARGUMENT;
     }
     ignore_write_signals();
+    remove_temporaries_on_ending_signals();
     const bool can_print = hold_standard_output();
     try {
         return convert(argv[1], can_print);

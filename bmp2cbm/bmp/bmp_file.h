@@ -20,4 +20,9 @@ LoadStatus load_bmp(const std::string& path, IndexedImage& image, std::uint8_t i
 // file is whole; on any failure path is left as it was.
 Reason save_bmp(const std::string& path, const IndexedImage& image, std::size_t table_size);
 
+// Serializes image and writes it into a descriptor open for writing
+// (standard output, a pipe), which is left open. A failed write may leave
+// part of the file written.
+Reason write_bmp_to(int descriptor, const IndexedImage& image, std::size_t table_size);
+
 }  // namespace bmp2cbm

@@ -16,4 +16,8 @@ Reason save_cbm(const std::string& path, const CbmImage& cbm);
 // cbm_max_file_size + 1 bytes, so a huge file is never read whole.
 Reason load_cbm(const std::string& path, CbmImage& cbm);
 
+// The same from a descriptor open for reading (standard input, a pipe),
+// which is left open.
+Reason read_cbm_from(int descriptor, CbmImage& cbm);
+
 }  // namespace bmp2cbm
