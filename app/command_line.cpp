@@ -26,9 +26,13 @@ constexpr std::string_view bmp2cbm_usage =
 
 constexpr std::string_view cbm2bmp_usage =
     "Usage: cbm2bmp INPUT.cbm OUTPUT.bmp\n"
-    "Checks the CBM file INPUT.cbm and writes what it holds as an 8-bit BMP\n"
-    "picture, OUTPUT.bmp: the picture its runs describe, or a swatch of its\n"
-    "palette when it stores no runs. Nothing is printed: every outcome shows\n"
+    "       cbm2bmp INPUT.cbm OUTPUT.png\n"
+    "Checks the CBM file INPUT.cbm and writes what it holds as a BMP picture,\n"
+    "OUTPUT.bmp, or a PNG picture, OUTPUT.png: the picture its runs describe,\n"
+    "or a swatch of its palette when it stores no runs. The kind comes from\n"
+    "the output name, .bmp or .png in any case; any other name is refused\n"
+    "(status 17). An INPUT of - reads standard input, an OUTPUT of - writes\n"
+    "a BMP to standard output. Nothing else is printed: every outcome shows\n"
     "only in the exit status, and the exit statuses are listed in the\n"
     "manual page, cbm2bmp(1).\n"
     "\n"
