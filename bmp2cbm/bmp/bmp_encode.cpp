@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <new>
 
 #include "bmp2cbm/base/byte_order_internal.h"
 #include "bmp2cbm/base/image_check_internal.h"
 #include "bmp2cbm/bmp/bmp_format_internal.h"
+#include "bmp2cbm/bmp/bmp_pack_internal.h"
 
 namespace bmp2cbm {
 
@@ -32,68 +31,8 @@ void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uin
     }
 }
 
-// Rows of fewer than 8 bits a pixel are packed 8 pixels to a step: the
-// pixels are read as one word, the first in its low byte, and folded into
-// bytes with the leftmost pixel in the most significant bits.
-constexpr std::size_t pixels_per_word = 8;
+// The widest row packed at fewer than 8 bits a pixel: 4 bits.
 constexpr std::size_t largest_packed_stride = (std::size_t{max_side} * 4 + 31) / 32 * 4;
-
-std::uint64_t word_of_pixels(const std::uint8_t* pixels, std::size_t count)
-{
-    std::uint64_t word = 0;
-    if (std::endian::native == std::endian::little && count == pixels_per_word) {
-        std::memcpy(&word, pixels, sizeof word);
-        return word;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        word |= std::uint64_t{pixels[k]} << (8 * k);
-    }
-    return word;
-}
-
-// Eight pixels of 0 or 1 as one byte. The product puts the bit of byte k at
-// bit 63 - k, and no two of its terms meet, so nothing carries.
-std::uint8_t eight_bits_of(std::uint64_t word)
-{
-    return static_cast<std::uint8_t>((word * 0x8040201008040201) >> 56);
-}
-
-// Eight pixels below 16 as four bytes of two, in the low 32 bits in file order.
-std::uint32_t eight_nibbles_of(std::uint64_t word)
-{
-    std::uint64_t pairs = ((word << 4) | (word >> 8)) & 0x00FF00FF00FF00FF;
-    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFF;
-    return static_cast<std::uint32_t>(pairs | (pairs >> 16));
-}
-
-// Packs a row of width pixels into row at Bits (1 or 4) a pixel. Writes
-// whole steps of 8 pixels, the last one filled with zeros, which take no
-// more than the row's stride.
-template <unsigned Bits>
-void pack_row(const std::uint8_t* pixels, std::size_t width, std::uint8_t* row)
-{
-    const auto put = [&row](std::uint64_t word) {
-        if constexpr (Bits == 1) {
-            *row++ = eight_bits_of(word);
-        } else if constexpr (std::endian::native == std::endian::little) {
-            const std::uint32_t four = eight_nibbles_of(word);
-            std::memcpy(row, &four, sizeof four);
-            row += sizeof four;
-        } else {
-            const std::uint32_t four = eight_nibbles_of(word);
-            for (unsigned k = 0; k < 4; ++k) {
-                *row++ = static_cast<std::uint8_t>(four >> (8 * k));
-            }
-        }
-    };
-    const std::size_t whole = width / pixels_per_word * pixels_per_word;
-    for (std::size_t at = 0; at < whole; at += pixels_per_word) {
-        put(word_of_pixels(pixels + at, pixels_per_word));
-    }
-    if (whole < width) {
-        put(word_of_pixels(pixels + whole, width - whole));
-    }
-}
 
 void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& image, unsigned bits,
                         std::size_t stride)
@@ -110,12 +49,11 @@ void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& imag
     // Each row is packed in place of the one before, so the padding behind
     // the packed bytes, zeroed once, stays zero.
     std::array<std::uint8_t, largest_packed_stride> packed;
-    const std::size_t packed_bytes = (width + pixels_per_word - 1) / pixels_per_word * bits;
+    const std::size_t packed_bytes = (width + 7) / 8 * bits;
     std::fill(packed.begin() + static_cast<std::ptrdiff_t>(packed_bytes),
               packed.begin() + static_cast<std::ptrdiff_t>(stride), 0);
     for (std::size_t row = image.height; row-- > 0;) {
-        const std::uint8_t* pixels = image.pixels.data() + row * width;
-        bits == 1 ? pack_row<1>(pixels, width, packed.data()) : pack_row<4>(pixels, width, packed.data());
+        pack_row(image.pixels.data() + row * width, width, bits, packed.data());
         out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(stride));
     }
 }
