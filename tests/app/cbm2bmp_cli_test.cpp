@@ -28,15 +28,6 @@ protected:
     ScratchDir scratch;
 };
 
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
 Bytes repeated(std::size_t count, Bytes part)
 {
     Bytes all;

@@ -44,19 +44,27 @@ StopAtWrite plan_for(const ProgramRun& program, const EndingSignal& signal, cons
     return plan;
 }
 
-class SignalDuringTheWrite : public testing::TestWithParam<SignalCase> {};
+// The scratch directory holds the input and an earlier output of mode 0640.
+class SignalDuringTheWrite : public testing::TestWithParam<SignalCase> {
+protected:
+    void SetUp() override
+    {
+        write_bytes(scratch.path / program.input, program.input_bytes);
+        write_bytes(scratch.path / program.output, earlier);
+        chmod((scratch.path / program.output).c_str(), 0640);
+        expected = {program.input, program.output};
+        std::sort(expected.begin(), expected.end());
+    }
+
+    const ProgramRun& program = std::get<0>(GetParam());
+    const EndingSignal& signal = std::get<1>(GetParam());
+    const ScratchDir scratch;
+    const Bytes earlier = Bytes(300, 0xEE);
+    Names expected;
+};
 
 TEST_P(SignalDuringTheWrite, RemovesTheTemporaryAndEndsByTheSignal)
 {
-    const auto& [program, signal] = GetParam();
-    const ScratchDir scratch;
-    write_bytes(scratch.path / program.input, program.input_bytes);
-    const Bytes earlier(300, 0xEE);
-    write_bytes(scratch.path / program.output, earlier);
-    chmod((scratch.path / program.output).c_str(), 0640);
-    Names expected{program.input, program.output};
-    std::sort(expected.begin(), expected.end());
-
     StopAtWrite plan = plan_for(program, signal, scratch.path);
     Names while_stopped;
     plan.while_stopped = [&] { while_stopped = entries_of(scratch.path); };
@@ -80,12 +88,6 @@ TEST_P(SignalDuringTheWrite, RemovesTheTemporaryAndEndsByTheSignal)
 // ignored: the run goes on and puts its output in place.
 TEST_P(SignalDuringTheWrite, IgnoredAtTheStartStaysIgnored)
 {
-    const auto& [program, signal] = GetParam();
-    const ScratchDir scratch;
-    write_bytes(scratch.path / program.input, program.input_bytes);
-    const Bytes earlier(300, 0xEE);
-    write_bytes(scratch.path / program.output, earlier);
-
     StopAtWrite plan = plan_for(program, signal, scratch.path);
     plan.signal_ignored_at_start = true;
     const StoppedRun run = run_stopped_at_write(plan);
@@ -95,8 +97,6 @@ TEST_P(SignalDuringTheWrite, IgnoredAtTheStartStaysIgnored)
     ASSERT_TRUE(run.stopped_in_write);
     EXPECT_EQ(run.end_signal, 0);
     EXPECT_EQ(run.exit_status, 0);
-    Names expected{program.input, program.output};
-    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries_of(scratch.path), expected);
     // What an untraced run writes.
     const ScratchDir plain;

@@ -264,15 +264,6 @@ Bytes palette_of(std::size_t first, std::size_t last, Bytes (*colour_of)(std::si
     return palette;
 }
 
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
 std::vector<MergeCase> merge_cases()
 {
     std::vector<MergeCase> cases;
