@@ -104,7 +104,8 @@ constexpr ReasonEntry entry_of(Reason reason)
     case save_replace_failed: return {"the output cannot be put in place", C::save_failed};
     case save_open_failed: return {"the FIFO, device or socket at the output cannot be opened", C::save_failed};
     case save_is_directory: return {"the output is a directory", C::save_failed};
-    case save_block_device: return {"the output is a block device, which is neither written nor replaced", C::save_failed};
+    case save_block_device:
+        return {"the output is a block device, which is neither written nor replaced", C::save_failed};
     case save_link_loop: return {"the links at the output lead on without end", C::save_failed};
     }
     return {"an unknown reason", C::corrupt};

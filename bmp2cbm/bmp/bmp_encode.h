@@ -28,7 +28,8 @@
 
 namespace bmp2cbm {
 
-// The bits per pixel of a table of entries entries (1 to 256): 1, 4 or 8.
+// The bits per pixel for a colour table of that many entries (1 to 256):
+// 1, 4 or 8.
 constexpr unsigned bmp_bits_for_table(std::size_t entries) { return entries <= 2 ? 1 : entries <= 16 ? 4 : 8; }
 
 // The bytes of the BMP file for image, with a colour table of table_size

@@ -1,7 +1,6 @@
 // The rows of a BMP file of 1 or 4 bits a pixel, 8 pixels to a step: the
 // pixels are read as one word, the first in its low byte, and folded into
 // bytes.
-#include <algorithm>
 #include <bit>
 #include <cstring>
 

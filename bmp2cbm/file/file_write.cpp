@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <new>
 #include <random>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -121,12 +122,12 @@ Reason replace_through_temporary(const OutputPlace& place, const struct stat* ol
 // into in place.
 Descriptor open_stream(const OutputPlace& place)
 {
-    Descriptor stream(openat(place.directory.get(), place.name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    Descriptor stream(
+        openat(place.directory.get(), place.name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     struct stat opened {};
-    if (stream.get() >= 0 && (fstat(stream.get(), &opened) != 0 || (!S_ISFIFO(opened.st_mode) && !S_ISCHR(opened.st_mode)))) {
-        return Descriptor();
-    }
-    return stream;
+    const bool is_stream = stream.get() >= 0 && fstat(stream.get(), &opened) == 0 &&
+                           (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode));
+    return is_stream ? std::move(stream) : Descriptor();
 }
 
 // Connects a stream socket to the Unix-domain socket at the place. Its

@@ -92,8 +92,9 @@ TEST_P(PixelDepth, FollowsTheTableSizeAndPacksRowsFromTheTopBits)
         ASSERT_EQ(bytes.size(), f.pixel_offset + height * stride);
         EXPECT_EQ(f.file_size, bytes.size());
         for (std::size_t row = 0; row < height; ++row) {
-            const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(f.pixel_offset + (height - 1 - row) * stride);
-            Bytes stored(start, start + static_cast<std::ptrdiff_t>(stride));
+            const std::size_t start = f.pixel_offset + (height - 1 - row) * stride;
+            const Bytes stored(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(start + stride));
             for (std::size_t x = 0; x < width; ++x) {
                 ASSERT_EQ(stored_pixel(stored, x, bits), image.pixels[row * width + x]) << row << ", " << x;
             }
