@@ -107,6 +107,8 @@ constexpr ReasonEntry entry_of(Reason reason)
     case save_block_device:
         return {"the output is a block device, which is neither written nor replaced", C::save_failed};
     case save_link_loop: return {"the links at the output lead on without end", C::save_failed};
+    case save_link_not_followed:
+        return {"the output is another user's link in a directory shared by all", C::save_failed};
     }
     return {"an unknown reason", C::corrupt};
 }

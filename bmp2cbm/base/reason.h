@@ -107,6 +107,7 @@ enum class Reason : std::uint8_t {
     save_is_directory,
     save_block_device,
     save_link_loop,
+    save_link_not_followed,
 };
 
 enum class Category : std::uint8_t {

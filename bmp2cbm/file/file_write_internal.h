@@ -10,7 +10,7 @@
 namespace bmp2cbm {
 
 // Writes blocks, one after the other as they are, to path, by what stands
-// there (symbolic links followed first, output_place_internal.h):
+// there (symbolic links followed first, as output_place_internal.h says):
 // - nothing: a new temporary file in the same directory gets the bytes and
 //   is renamed to path once every byte is written and the file is closed;
 //   it gets the permissions 0666 less the umask;

@@ -43,6 +43,21 @@ std::string link_target(int directory, const std::string& name)
     return std::string(target.data(), static_cast<std::size_t>(length));
 }
 
+// The rule the kernel keeps for the links it follows itself (Linux's
+// protected_symlinks): a link in a directory that is sticky and writable by
+// all, as /tmp, is followed only when it belongs to the process or to the
+// directory's owner, so that nobody can plant one that sends another user's
+// output elsewhere.
+bool may_follow(int directory, const struct stat& link)
+{
+    struct stat holder {};
+    if (fstat(directory, &holder) != 0) {
+        return false;
+    }
+    const bool shared = (holder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link.st_uid == geteuid() || link.st_uid == holder.st_uid;
+}
+
 }  // namespace
 
 Descriptor::~Descriptor()
@@ -99,6 +114,9 @@ Reason find_output_place(const std::string& path, OutputPlace& place)
             if (!S_ISLNK(place.status.st_mode)) {
                 place.entry = entry_of(place.status.st_mode);
                 return Reason::ok;
+            }
+            if (!may_follow(place.directory.get(), place.status)) {
+                return Reason::save_link_not_followed;
             }
             looked_up = link_target(place.directory.get(), place.name);
             if (looked_up.empty()) {

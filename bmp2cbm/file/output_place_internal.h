@@ -2,7 +2,9 @@
 //
 // Symbolic links are followed, each relative to the directory that holds
 // it, until an entry that is no link or a name that is free: a dangling
-// link leads to the name it points at. The place is held as the directory,
+// link leads to the name it points at. As the kernel does, a link in a
+// directory that is sticky and writable by all is followed only when it
+// belongs to the process or to the directory's owner. The place is held as the directory,
 // open, and the name in it, so that every later step (creating a temporary
 // file, renaming it, opening a FIFO) works relative to the directory and
 // never builds a path longer than the one given.
@@ -55,7 +57,8 @@ inline constexpr int max_output_links = 40;
 
 // Finds the place of path. Reason::save_create_failed when a directory on
 // the way cannot be opened (also a missing one), save_link_loop after
-// max_output_links links, no_memory when a name cannot be held.
+// max_output_links links, save_link_not_followed for another user's link
+// in a shared directory, no_memory when a name cannot be held.
 Reason find_output_place(const std::string& path, OutputPlace& place);
 
 }  // namespace bmp2cbm

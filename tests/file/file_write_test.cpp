@@ -263,6 +263,34 @@ TEST(WriteFileReplacing, RefusesLinksThatLeadNowhereWritable)
     EXPECT_EQ(read_bytes(scratch.path / ("chain" + std::to_string(max_output_links + 1))), counting(4, 0));
 }
 
+// In a directory that is sticky and writable by all, another user's link
+// is not followed (it could send the output anywhere), as the kernel
+// refuses for the links it follows; the process's own is.
+TEST(WriteFileReplacing, FollowsAnotherUsersLinkInASharedDirectoryNever)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may give a link to another owner";
+    }
+    ScratchDir scratch;
+    const fs::path shared = scratch.path / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    write_bytes(scratch.path / "target", counting(3, 0));
+    fs::create_symlink(scratch.path / "target", shared / "planted");
+    fs::create_symlink(scratch.path / "target", shared / "own");
+    ASSERT_EQ(lchown((shared / "planted").c_str(), 4321, 4321), 0);
+    EXPECT_EQ(write_file_replacing((shared / "planted").string(), counting(8, 1)), Reason::save_link_not_followed);
+    EXPECT_EQ(read_bytes(scratch.path / "target"), counting(3, 0));
+    EXPECT_TRUE(fs::is_symlink(shared / "planted"));
+    EXPECT_EQ(write_file_replacing((shared / "own").string(), counting(8, 1)), Reason::ok);
+    EXPECT_EQ(read_bytes(scratch.path / "target"), counting(8, 1));
+    // The owner of the directory may put links there for others.
+    ASSERT_EQ(chown(shared.c_str(), 4321, 4321), 0);
+    EXPECT_EQ(write_file_replacing((shared / "planted").string(), counting(5, 2)), Reason::ok);
+    EXPECT_EQ(read_bytes(scratch.path / "target"), counting(5, 2));
+    EXPECT_EQ(entries_of(shared), (std::vector<std::string>{"own", "planted"}));
+}
+
 // A Unix-domain socket is connected to and written into; it stays a
 // socket. A path too long for a socket address works all the same.
 TEST(WriteFileReplacing, WritesIntoASocket)

@@ -99,7 +99,8 @@ bool is_reason_of_decoding(Reason reason)
     case save_open_failed:
     case save_is_directory:
     case save_block_device:
-    case save_link_loop: return false;
+    case save_link_loop:
+    case save_link_not_followed: return false;
     }
     return false;
 }
