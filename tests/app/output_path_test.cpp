@@ -71,7 +71,7 @@ struct stat status_of(const fs::path& path, bool follow = true)
     return status;
 }
 
-// Every byte a reader opened without waiting can take now.
+// The bytes that wait in the FIFO for a reader that does not block.
 Bytes drain(int reader)
 {
     Bytes bytes;

@@ -4,13 +4,14 @@
 // into the temporary file, then signalled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
 
-#include "support/bytes.h"
 #include "support/both_programs.h"
+#include "support/bytes.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
 #include "support/traced_run.h"
