@@ -21,26 +21,26 @@ int convert(const std::string& input, bool can_print)
 {
     const std::string output = output_name_for(input);
     if (names_same_file(input, output)) {
-        return EXIT_WOULD_REPLACE_INPUT;
+        return BMP2CBM_STATUS_WOULD_REPLACE_INPUT;
     }
     IndexedImage image;
     if (const Reason loaded = load_picture(input, image); loaded != Reason::ok) {
-        return converter_exit_for(loaded);
+        return status_of(loaded);
     }
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
     if (const Reason encoded = encode_cbm(image, cbm, encoded_length); encoded != Reason::ok) {
-        return converter_exit_for(encoded);
+        return status_of(encoded);
     }
     free_indexed_image(image);
     const Reason saved = save_cbm(output, cbm);
     free_cbm_image(cbm);
     if (saved != Reason::ok) {
-        return converter_exit_for(saved);
+        return status_of(saved);
     }
     // The file is complete and in place: it stays even when the length
     // cannot be printed.
-    return can_print && print_length(encoded_length) ? EXIT_CONVERTED : EXIT_NOT_PRINTED;
+    return can_print && print_length(encoded_length) ? BMP2CBM_STATUS_OK : BMP2CBM_STATUS_NOT_PRINTED;
 }
 
 }  // namespace
@@ -49,16 +49,16 @@ int main(int argc, char** argv)
 {
     if (const CommandLineAnswer answer = answer_command_line(Program::bmp2cbm, argc, argv);
         answer != COMMAND_LINE_NOT_ASKED) {
-        return answer == COMMAND_LINE_ANSWERED ? EXIT_CONVERTED : EXIT_NOT_PRINTED;
+        return answer == COMMAND_LINE_ANSWERED ? BMP2CBM_STATUS_OK : BMP2CBM_STATUS_NOT_PRINTED;
     }
     if (argc < 2) {
-        return EXIT_NO_ARGUMENT;
+        return BMP2CBM_STATUS_NO_ARGUMENT;
     }
     ignore_write_signals();
     const bool can_print = hold_standard_output();
     try {
         return convert(argv[1], can_print);
     } catch (const std::bad_alloc&) {
-        return EXIT_NO_MEMORY;
+        return BMP2CBM_STATUS_NO_MEMORY;
     }
 }
