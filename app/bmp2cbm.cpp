@@ -1,8 +1,11 @@
 // bmp2cbm PICTURE: converts one picture (BMP, PNG or GIF) to a CBM file
 // named after it and, once the file is in place, prints the length of the
 // encoded pixel data; everything else shows in the exit status alone.
+// bmp2cbm --check PICTURE... says what converting each would give.
 #include <new>
+#include <string_view>
 
+#include "app/check.h"
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/output_name.h"
@@ -55,6 +58,9 @@ int main(int argc, char** argv)
         return BMP2CBM_STATUS_NO_ARGUMENT;
     }
     ignore_write_signals();
+    if (std::string_view(argv[1]) == "--check") {
+        return check_pictures(argc - 2, argv + 2);
+    }
     const bool can_print = hold_standard_output();
     try {
         return convert(argv[1], can_print);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view bmp2cbm_usage =
     "Usage: bmp2cbm PICTURE\n"
+    "  or:  bmp2cbm --check PICTURE...\n"
     "Converts PICTURE, a BMP, PNG or GIF file, to a CBM file beside it and\n"
     "prints the length of the encoded pixel data. The output name is PICTURE\n"
     "with the extension behind the file name's last dot replaced by cbm\n"
@@ -21,8 +22,14 @@ constexpr std::string_view bmp2cbm_usage =
     "\n"
     "  bmp2cbm --help     print this text\n"
     "  bmp2cbm --version  print the version\n"
+    "  bmp2cbm --check PICTURE...\n"
+    "                     write no file, but print for each picture a line\n"
+    "                     of what converting it gives: its size, colours and\n"
+    "                     bytes of runs, or why it would not convert; end\n"
+    "                     with the status of the first that would not\n"
     "\n"
-    "A file named --help or --version is converted as ./--help or ./--version.\n";
+    "A file named --help or --version is converted as ./--help or ./--version,\n"
+    "one named --check as ./--check.\n";
 
 constexpr std::string_view cbm2bmp_usage =
     "Usage: cbm2bmp INPUT.cbm OUTPUT.bmp\n"

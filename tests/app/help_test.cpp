@@ -143,6 +143,8 @@ TEST(Bmp2CbmHelp, NamesTheKindsReadAndTheOutputNameRule)
     const std::string help = run_process({BMP2CBM_PATH, "--help"}).standard_output;
     EXPECT_NE(help.find("BMP, PNG or GIF"), std::string::npos) << help;
     EXPECT_NE(help.find("extension behind the file name's last dot replaced by cbm"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  or:  bmp2cbm --check PICTURE...\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("./--check"), std::string::npos) << help;
 }
 
 TEST(Cbm2BmpHelp, NamesBothKindsOfOutput)
