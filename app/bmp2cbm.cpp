@@ -8,13 +8,12 @@
 #include "app/check.h"
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/load_and_encode.h"
 #include "app/output_name.h"
 #include "app/signals.h"
 #include "app/standard_output.h"
-#include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_file.h"
 #include "bmp2cbm/file/same_file.h"
-#include "bmp2cbm/loader/load_picture.h"
 
 using namespace bmp2cbm;
 
@@ -26,24 +25,18 @@ int convert(const std::string& input, bool can_print)
     if (names_same_file(input, output)) {
         return BMP2CBM_STATUS_WOULD_REPLACE_INPUT;
     }
-    IndexedImage image;
-    if (const Reason loaded = load_picture(input, image); loaded != Reason::ok) {
-        return status_of(loaded);
+    EncodedPicture encoded;
+    if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
+        return status_of(reason);
     }
-    CbmImage cbm;
-    std::uint32_t encoded_length = 0;
-    if (const Reason encoded = encode_cbm(image, cbm, encoded_length); encoded != Reason::ok) {
-        return status_of(encoded);
-    }
-    free_indexed_image(image);
-    const Reason saved = save_cbm(output, cbm);
-    free_cbm_image(cbm);
+    const Reason saved = save_cbm(output, encoded.cbm);
+    free_cbm_image(encoded.cbm);
     if (saved != Reason::ok) {
         return status_of(saved);
     }
     // The file is complete and in place: it stays even when the length
     // cannot be printed.
-    return can_print && print_length(encoded_length) ? BMP2CBM_STATUS_OK : BMP2CBM_STATUS_NOT_PRINTED;
+    return can_print && print_length(encoded.encoded_length) ? BMP2CBM_STATUS_OK : BMP2CBM_STATUS_NOT_PRINTED;
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 #include <new>
 #include <string>
 
+#include "app/load_and_encode.h"
 #include "app/output_name.h"
 #include "app/standard_output.h"
 #include "bmp2cbm/base/status.h"
-#include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_view.h"
 #include "bmp2cbm/file/same_file.h"
-#include "bmp2cbm/loader/load_picture.h"
 
 using namespace bmp2cbm;
 
@@ -40,19 +39,14 @@ Verdict check_picture(const std::string& input)
     if (names_same_file(input, output)) {
         return refusal(BMP2CBM_STATUS_WOULD_REPLACE_INPUT, "the output name " + output + " names it");
     }
-    IndexedImage image;
-    if (const Reason loaded = load_picture(input, image); loaded != Reason::ok) {
-        return refusal(loaded);
+    EncodedPicture encoded;
+    if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
+        return refusal(reason);
     }
-    CbmImage cbm;
-    std::uint32_t encoded_length = 0;
-    if (const Reason encoded = encode_cbm(image, cbm, encoded_length); encoded != Reason::ok) {
-        return refusal(encoded);
-    }
-    return {BMP2CBM_STATUS_OK, std::to_string(image.width) + "x" + std::to_string(image.height) + ", " +
-                                   count_of(cbm.colour_count, "colour", "colours") + ", " +
-                                   count_of(encoded_length, "byte", "bytes") + " of runs" +
-                                   (is_palette_only(cbm) ? ", palette only" : "")};
+    return {BMP2CBM_STATUS_OK, std::to_string(encoded.width) + "x" + std::to_string(encoded.height) + ", " +
+                                   count_of(encoded.cbm.colour_count, "colour", "colours") + ", " +
+                                   count_of(encoded.encoded_length, "byte", "bytes") + " of runs" +
+                                   (is_palette_only(encoded.cbm) ? ", palette only" : "")};
 }
 
 Verdict checked(const std::string& input)

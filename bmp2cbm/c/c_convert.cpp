@@ -1,5 +1,5 @@
-// bmp2cbm_convert and what names its results: a picture's bytes into a CBM
-// file's, as the bmp2cbm command converts a file.
+// bmp2cbm_convert, a picture's bytes into a CBM file's as the bmp2cbm
+// command converts a file, and the text of a status and the version.
 #include "bmp2cbm/c.h"
 
 #include <vector>
@@ -7,7 +7,6 @@
 #include "bmp2cbm/c/c_glue_internal.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_format.h"
-#include "bmp2cbm/loader/load_picture.h"
 
 using namespace bmp2cbm;
 using namespace bmp2cbm::c_interface;
@@ -22,13 +21,9 @@ extern "C" int bmp2cbm_convert(const unsigned char* picture, size_t picture_size
     set_result(cbm_size, 0);
     set_result(encoded_length, 0);
     return without_exceptions([&]() -> int {
-        std::span<const std::uint8_t> bytes;
-        if (!input_of(picture, picture_size, bytes)) {
-            return BMP2CBM_STATUS_CANNOT_READ;
-        }
         IndexedImage image;
-        if (const Reason decoded = decode_picture(bytes, image); decoded != Reason::ok) {
-            return status_of(decoded);
+        if (const int read = read_picture(picture, picture_size, image); read != 0) {
+            return read;
         }
         CbmImage record;
         std::uint32_t length = 0;

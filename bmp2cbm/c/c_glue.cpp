@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bmp2cbm/cbm/cbm_decode.h"
+#include "bmp2cbm/loader/load_picture.h"
 
 namespace bmp2cbm::c_interface {
 
@@ -29,13 +30,16 @@ int copy_out(std::span<const std::uint8_t> bytes, unsigned char* out, std::size_
     return BMP2CBM_STATUS_OK;
 }
 
+int read_picture(const unsigned char* data, std::size_t size, IndexedImage& image)
+{
+    std::span<const std::uint8_t> bytes;
+    return input_of(data, size, bytes) ? status_of(decode_picture(bytes, image)) : BMP2CBM_STATUS_CANNOT_READ;
+}
+
 int read_cbm(const unsigned char* data, std::size_t size, CbmImage& record)
 {
     std::span<const std::uint8_t> bytes;
-    if (!input_of(data, size, bytes)) {
-        return BMP2CBM_STATUS_CANNOT_READ;
-    }
-    return status_of(decode_cbm(bytes, record));
+    return input_of(data, size, bytes) ? status_of(decode_cbm(bytes, record)) : BMP2CBM_STATUS_CANNOT_READ;
 }
 
 }  // namespace bmp2cbm::c_interface

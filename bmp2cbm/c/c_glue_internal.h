@@ -41,6 +41,10 @@ bool input_of(const unsigned char* data, std::size_t size, std::span<const std::
 // BMP2CBM_STATUS_WRITE_FAILED. *size gets the count of bytes either way.
 int copy_out(std::span<const std::uint8_t> bytes, unsigned char* out, std::size_t capacity, std::size_t* size);
 
+// Decodes the picture (BMP, PNG or GIF) of size bytes at data into image:
+// 0 or bmp2cbm's status for its fault.
+int read_picture(const unsigned char* data, std::size_t size, IndexedImage& image);
+
 // Decodes the CBM file of size bytes at data into record, after every check
 // of decode_cbm: 0 or bmp2cbm's status for its fault.
 int read_cbm(const unsigned char* data, std::size_t size, CbmImage& record);

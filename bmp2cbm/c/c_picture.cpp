@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "bmp2cbm/c/c_glue_internal.h"
-#include "bmp2cbm/loader/load_picture.h"
 
 using namespace bmp2cbm;
 using namespace bmp2cbm::c_interface;
@@ -17,13 +16,9 @@ extern "C" int bmp2cbm_decode_picture(const unsigned char* picture, size_t pictu
     set_result(width, 0);
     set_result(height, 0);
     return without_exceptions([&]() -> int {
-        std::span<const std::uint8_t> bytes;
-        if (!input_of(picture, picture_size, bytes)) {
-            return BMP2CBM_STATUS_CANNOT_READ;
-        }
         IndexedImage image;
-        if (const Reason decoded = decode_picture(bytes, image); decoded != Reason::ok) {
-            return status_of(decoded);
+        if (const int read = read_picture(picture, picture_size, image); read != 0) {
+            return read;
         }
         set_result(width, image.width);
         set_result(height, image.height);
