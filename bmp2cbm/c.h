@@ -4,15 +4,17 @@
    Every function works on bytes in memory, in buffers the caller provides:
    nothing is allocated that the caller must free, no exception crosses the
    interface, and the library keeps no state between calls. Every function
-   that can fail returns 0 or an exit status of bmp2cbm (bmp2cbm/base/
-   status.h), so a C program reports a picture exactly as the command does;
-   bmp2cbm_status_text names it. An output buffer that is too small gives
-   BMP2CBM_STATUS_WRITE_FAILED (11) with the size it needs, and a null
-   buffer of capacity 0 asks for that size alone. An input pointer may be
-   null only with a size of 0; with another size the input cannot be read
-   (BMP2CBM_STATUS_CANNOT_READ, 2). A result pointer (cbm_size, width, ...)
-   may be null when the result is not wanted; the ones that are not get 0
-   when a function fails, except for the sizes that status 11 reports.
+   that can fail returns 0 or an exit status of bmp2cbm, one of the
+   BMP2CBM_STATUS_... of bmp2cbm/base/status.h, so a C program reports a
+   picture exactly as the command does; bmp2cbm_status_text names it.
+
+   An output buffer that is too small gives BMP2CBM_STATUS_WRITE_FAILED
+   (11) with the size it needs, and a null buffer of capacity 0 asks for
+   that size alone. An input pointer may be null only with a size of 0;
+   with another size the input cannot be read (BMP2CBM_STATUS_CANNOT_READ,
+   2). A result pointer (cbm_size, width, ...) may be null when the result
+   is not wanted; the others get 0 when a function fails, except for the
+   sizes that status 11 reports.
 
    Palettes are blocks of BMP2CBM_PALETTE_SIZE bytes: 256 entries of red,
    green and blue, each component 0 to 63. Pixels are one index byte each,
