@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "bmp2cbm/base/export.h"
+
 namespace bmp2cbm {
 
 // True when both paths name one file: the same text, or the same file on
 // disk (a hard link, a symbolic link, or another spelling on a file system
 // that ignores case).
-bool names_same_file(const std::string& a, const std::string& b);
+BMP2CBM_API bool names_same_file(const std::string& a, const std::string& b);
 
 }  // namespace bmp2cbm
