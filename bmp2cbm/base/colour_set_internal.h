@@ -1,6 +1,7 @@
 // The set of reduced colours a direct-colour picture holds, and the two
-// steps of the palette rule that work on it: adding a row's colours to the
-// set, and writing a row's indices once the set is ranked.
+// steps of the palette rule that work on it, each with a plain and an AVX2
+// version (code_path_internal.h): adding a row's colours to the set, and
+// writing a row's indices once the set is ranked.
 //
 // A reduced colour is its key, red x 4096 + green x 64 + blue: 18 bits in
 // the palette's order. The set holds one bit per key, 32 keys to a word, so
@@ -103,10 +104,16 @@ void rank_colours(ColourSet& set);
 // Adds the colours of width pixels (bgr: stored blue, green, red) to the
 // set; false on a colour too many.
 bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set);
+bool add_row_colours_plain(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set);
+bool add_row_colours_avx2(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set);
 
 // Writes the indices of width pixels, whose colours are all in the ranked
 // set.
 void write_row_indices(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
                        std::uint8_t* indices);
+void write_row_indices_plain(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
+                             std::uint8_t* indices);
+void write_row_indices_avx2(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
+                            std::uint8_t* indices);
 
 }  // namespace bmp2cbm

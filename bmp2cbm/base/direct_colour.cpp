@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "bmp2cbm/base/code_path_internal.h"
 #include "bmp2cbm/base/colour_set_internal.h"
 
 namespace bmp2cbm {
@@ -71,15 +72,37 @@ void fill_palette(const ColourSet& set, std::vector<std::uint8_t>& palette)
 
 }  // namespace
 
-bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set)
+bool add_row_colours_plain(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set)
 {
     return bgr ? add_colours<true>(row, width, set) : add_colours<false>(row, width, set);
+}
+
+void write_row_indices_plain(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
+                             std::uint8_t* indices)
+{
+    bgr ? write_indices<true>(row, width, set, indices) : write_indices<false>(row, width, set, indices);
+}
+
+bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set)
+{
+    if constexpr (vector_code_built) {
+        if (code_path() == CodePath::avx2) {
+            return add_row_colours_avx2(row, width, bgr, set);
+        }
+    }
+    return add_row_colours_plain(row, width, bgr, set);
 }
 
 void write_row_indices(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
                        std::uint8_t* indices)
 {
-    bgr ? write_indices<true>(row, width, set, indices) : write_indices<false>(row, width, set, indices);
+    if constexpr (vector_code_built) {
+        if (code_path() == CodePath::avx2) {
+            write_row_indices_avx2(row, width, bgr, set, indices);
+            return;
+        }
+    }
+    write_row_indices_plain(row, width, bgr, set, indices);
 }
 
 void rank_colours(ColourSet& set)

@@ -258,6 +258,32 @@ TEST(DirectColour, PaletteHoldsTheReducedColoursInAscendingOrder)
     EXPECT_TRUE(std::all_of(image.palette.begin() + 9, image.palette.end(), [](auto c) { return c == 0; }));
 }
 
+// The blocks that stress the vector code, each as one row of direct
+// colours: the AVX2 path gives what the plain one gives.
+TEST(DirectColour, IsTheSameOnThePlainAndTheAvx2Path)
+{
+    if (!code_path_available(CodePath::avx2)) {
+        GTEST_SKIP() << "this build or processor has no AVX2 path";
+    }
+    CodePathChoice choice(CodePath::plain);
+    for (const PixelBlock& block : code_path_pixel_blocks()) {
+        if (block.pixels.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(block.name);
+        const Bytes rgb = direct_colours_of(block.pixels);
+        const auto width = static_cast<std::uint16_t>(block.pixels.size());
+        choice.use(CodePath::plain);
+        IndexedImage plain;
+        const Reason plain_reason = index_packed(width, 1, rgb, plain);
+        choice.use(CodePath::avx2);
+        IndexedImage vector;
+        ASSERT_EQ(index_packed(width, 1, rgb, vector), plain_reason);
+        ASSERT_EQ(vector.pixels, plain.pixels);
+        ASSERT_EQ(vector.palette, plain.palette);
+    }
+}
+
 // count pixels of distinct 8-bit colours: red runs through 0 to 255, and
 // green steps by 4 each time red starts again. They reduce to count / 4
 // colours, rounded up.
