@@ -1,7 +1,9 @@
 // The two steps of the palette rule on the AVX2 path, 8 pixels to a step:
 // their keys side by side, their words of the set gathered, and no
-// branch per pixel but where a colour is new to the set. The last pixels
-// of a row, fewer than a step reads, are taken one at a time.
+// branch per pixel but where a colour is new to the set. A step whose keys
+// all repeat the last key of the step before, within a run, looks nothing
+// up. The last pixels of a row, fewer than a step reads, are taken one at
+// a time.
 #include <immintrin.h>
 
 #include <array>
@@ -61,13 +63,31 @@ BMP2CBM_AVX2 __m256i lane_popcounts(__m256i v)
 
 BMP2CBM_AVX2 const int* gather_base(const std::uint32_t& field) { return reinterpret_cast<const int*>(&field); }
 
+// Whether each of the 8 keys is the last key of the step before: a run,
+// whose colour needs no look-up.
+BMP2CBM_AVX2 bool repeats_last_key(__m256i keys, __m256i last_key)
+{
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(keys, last_key)) == -1;
+}
+
+// The last of 8 keys in every lane.
+BMP2CBM_AVX2 __m256i last_key_of(__m256i keys) { return _mm256_permutevar8x32_epi32(keys, _mm256_set1_epi32(7)); }
+
+// No key has its top bit set.
+BMP2CBM_AVX2 __m256i no_key() { return _mm256_set1_epi32(-1); }
+
 template <bool bgr>
 BMP2CBM_AVX2 bool add_colours(const std::uint8_t* row, std::size_t width, ColourSet& set)
 {
     const __m256i bit_in_word = _mm256_set1_epi32(keys_per_word - 1);
+    __m256i last_key = no_key();
     std::size_t x = 0;
     for (; x + step_reach <= width; x += step) {
         const __m256i keys = keys_of_8<bgr>(row + rgb_pixel_size * x);
+        if (repeats_last_key(keys, last_key)) {
+            continue;
+        }
+        last_key = last_key_of(keys);
         // Only words in zeroed blocks are read; a key in another block is new.
         const __m256i blocks = _mm256_srli_epi32(keys, keys_per_block_bits);
         const __m256i zeroed =
@@ -105,9 +125,16 @@ BMP2CBM_AVX2 void write_indices(const std::uint8_t* row, std::size_t width, cons
     const __m256i low_bytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8,
                                                12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m256i halves_together = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+    __m256i last_key = no_key();
+    __m128i last_indices = _mm_setzero_si128();  // the last step's last index, 8 times
     std::size_t x = 0;
     for (; x + step_reach <= width; x += step) {
         const __m256i keys = keys_of_8<bgr>(row + rgb_pixel_size * x);
+        if (repeats_last_key(keys, last_key)) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(indices + x), last_indices);
+            continue;
+        }
+        last_key = last_key_of(keys);
         const __m256i word_numbers = _mm256_srli_epi32(keys, keys_per_word_bits);
         const __m256i words = _mm256_i32gather_epi32(gather_base(set.words[0].keys), word_numbers, sizeof(ColourWord));
         const __m256i before =
@@ -118,6 +145,7 @@ BMP2CBM_AVX2 void write_indices(const std::uint8_t* row, std::size_t width, cons
         const __m256i packed =
             _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(ranks, low_bytes), halves_together);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(indices + x), _mm256_castsi256_si128(packed));
+        last_indices = _mm_shuffle_epi8(_mm256_castsi256_si128(packed), _mm_set1_epi8(7));
     }
     for (; x < width; ++x) {
         indices[x] = index_of(set, key_of<bgr>(samples_of(row + rgb_pixel_size * x)));
