@@ -104,28 +104,18 @@ instructions() {
     awk '/Collected :/ { print $NF }'
 }
 
-# stage_instructions PICTURE: bmp2cbm's inclusive Ir in decode_bmp,
-# encode_cbm and serialize_cbm_head, and its total, one line.
-stage_instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=stages.out "$bmp2cbm" "$1.bmp" >/dev/null 2>&1
-  callgrind_annotate --inclusive=yes --threshold=100 stages.out 2>/dev/null | awk '
+# inclusive_instructions FILE FUNCTION...: bmp2cbm's inclusive Ir on FILE
+# in each FUNCTION (0 where it is not called), then its total, one line.
+inclusive_instructions() {
+  local file="$1"
+  shift
+  valgrind --tool=callgrind --callgrind-out-file=inclusive.out "$bmp2cbm" "$file" >/dev/null 2>&1
+  callgrind_annotate --inclusive=yes --threshold=100 inclusive.out 2>/dev/null | awk -v names="$*" '
     function count(s) { gsub(",", "", s); return s + 0 }
+    BEGIN { n = split(names, name, " ") }
     /PROGRAM TOTALS/ { total = count($1) }
-    /:decode_bmp\(/ { decode = count($1) }
-    /:encode_cbm\(/ { encode = count($1) }
-    /:serialize_cbm_head\(/ { serialize = count($1) }
-    END { print decode + 0, encode + 0, serialize + 0, total + 0 }'
-}
-
-# palette_step_instructions FILE: bmp2cbm's total Ir on FILE and its
-# inclusive Ir in index_direct_colours (0 for a palette picture), one line.
-palette_step_instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=palette.out "$bmp2cbm" "$1" >/dev/null 2>&1
-  callgrind_annotate --inclusive=yes --threshold=100 palette.out 2>/dev/null | awk '
-    function count(s) { gsub(",", "", s); return s + 0 }
-    /PROGRAM TOTALS/ { total = count($1) }
-    /:index_direct_colours\(/ { palette = count($1) }
-    END { print total + 0, palette + 0 }'
+    { for (i = 1; i <= n; ++i) if (index($0, ":" name[i] "(")) ir[i] = count($1) }
+    END { for (i = 1; i <= n; ++i) printf "%d ", ir[i] + 0; print total + 0 }'
 }
 
 # peak_rss COMMAND...: the maximum resident set size in KiB.
@@ -169,7 +159,7 @@ for picture in "${pictures[@]}"; do
     ir_convert="$(instructions "$convert" "$picture.bmp" out.bmp)"
     rss_convert="$(peak_rss "$convert" "$picture.bmp" out.bmp)"
   fi
-  read -r st_decode st_encode st_serialize st_total <<<"$(stage_instructions "$picture")"
+  read -r st_decode st_encode st_serialize st_total <<<"$(inclusive_instructions "$picture.bmp" decode_bmp encode_cbm serialize_cbm_head)"
 
   python3 - "$picture" "$ir_bmp2cbm" "$ir_floor" "$ir_cp" "$ir_convert" "$ir_cbm2bmp" "$ir_cp_cbm" \
     "$rss_bmp2cbm" "$rss_cp" "$rss_convert" "$st_decode" "$st_encode" "$st_serialize" "$st_total" \
@@ -244,7 +234,7 @@ for picture in "${pictures[@]}"; do
     esac
     echo "measuring $file ..." >&2
     cp "$repo/bench/pictures/$file" "$file"
-    read -r ir_b ir_palette <<<"$(palette_step_instructions "$file")"
+    read -r ir_palette ir_b <<<"$(inclusive_instructions "$file" index_direct_colours)"
     ir_c="$(instructions cp "$file" "copy-$file")"
     ir_m=""
     $have_convert && ir_m="$(instructions "$convert" "$file" out.bmp)"
