@@ -90,12 +90,22 @@ inline bool add_colour(ColourSet& set, ColourKey key)
     return true;
 }
 
+// The bits set in bits, counted in place: a processor without a popcount
+// instruction would otherwise call a library function for each pixel.
+inline unsigned bits_set(std::uint32_t bits)
+{
+    bits -= bits >> 1 & 0x55555555;
+    bits = (bits & 0x33333333) + (bits >> 2 & 0x33333333);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F;
+    return (bits * 0x01010101) >> 24;
+}
+
 // The index of key, which is in the ranked set.
 inline std::uint8_t index_of(const ColourSet& set, ColourKey key)
 {
     const ColourWord& word = set.words[key >> keys_per_word_bits];
     const std::uint32_t below = (std::uint32_t{1} << (key % keys_per_word)) - 1;
-    return static_cast<std::uint8_t>(word.rank_before + static_cast<unsigned>(std::popcount(word.keys & below)));
+    return static_cast<std::uint8_t>(word.rank_before + bits_set(word.keys & below));
 }
 
 // Sorts the keys and notes each word's rank_before: what index_of needs.
