@@ -1,17 +1,19 @@
 // bmp2cbm PICTURE: converts one picture (BMP, PNG or GIF) to a CBM file
 // named after it and, once the file is in place, prints the length of the
 // encoded pixel data; everything else shows in the exit status alone.
+// bmp2cbm --check PICTURE... says what converting each would give.
 #include <new>
+#include <string_view>
 
+#include "app/check.h"
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/load_and_encode.h"
 #include "app/output_name.h"
 #include "app/signals.h"
 #include "app/standard_output.h"
-#include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_file.h"
 #include "bmp2cbm/file/same_file.h"
-#include "bmp2cbm/loader/load_picture.h"
 
 using namespace bmp2cbm;
 
@@ -21,26 +23,20 @@ int convert(const std::string& input, bool can_print)
 {
     const std::string output = output_name_for(input);
     if (names_same_file(input, output)) {
-        return EXIT_WOULD_REPLACE_INPUT;
+        return BMP2CBM_STATUS_WOULD_REPLACE_INPUT;
     }
-    IndexedImage image;
-    if (const Reason loaded = load_picture(input, image); loaded != Reason::ok) {
-        return converter_exit_for(loaded);
+    EncodedPicture encoded;
+    if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
+        return status_of(reason);
     }
-    CbmImage cbm;
-    std::uint32_t encoded_length = 0;
-    if (const Reason encoded = encode_cbm(image, cbm, encoded_length); encoded != Reason::ok) {
-        return converter_exit_for(encoded);
-    }
-    free_indexed_image(image);
-    const Reason saved = save_cbm(output, cbm);
-    free_cbm_image(cbm);
+    const Reason saved = save_cbm(output, encoded.cbm);
+    free_cbm_image(encoded.cbm);
     if (saved != Reason::ok) {
-        return converter_exit_for(saved);
+        return status_of(saved);
     }
     // The file is complete and in place: it stays even when the length
     // cannot be printed.
-    return can_print && print_length(encoded_length) ? EXIT_CONVERTED : EXIT_NOT_PRINTED;
+    return can_print && print_length(encoded.encoded_length) ? BMP2CBM_STATUS_OK : BMP2CBM_STATUS_NOT_PRINTED;
 }
 
 }  // namespace
@@ -49,17 +45,20 @@ int main(int argc, char** argv)
 {
     if (const CommandLineAnswer answer = answer_command_line(Program::bmp2cbm, argc, argv);
         answer != COMMAND_LINE_NOT_ASKED) {
-        return answer == COMMAND_LINE_ANSWERED ? EXIT_CONVERTED : EXIT_NOT_PRINTED;
+        return answer == COMMAND_LINE_ANSWERED ? BMP2CBM_STATUS_OK : BMP2CBM_STATUS_NOT_PRINTED;
     }
     if (argc < 2) {
-        return EXIT_NO_ARGUMENT;
+        return BMP2CBM_STATUS_NO_ARGUMENT;
     }
     ignore_write_signals();
+    if (std::string_view(argv[1]) == "--check") {
+        return check_pictures(argc - 2, argv + 2);
+    }
     remove_temporaries_on_ending_signals();
     const bool can_print = hold_standard_output();
     try {
         return convert(argv[1], can_print);
     } catch (const std::bad_alloc&) {
-        return EXIT_NO_MEMORY;
+        return BMP2CBM_STATUS_NO_MEMORY;
     }
 }

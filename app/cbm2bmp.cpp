@@ -63,7 +63,7 @@ int view(const std::string& input, const std::string& output, bool can_print)
         return viewer_exit_for(loaded);
     }
     IndexedImage picture;
-    const Reason made = is_palette_only(cbm) ? make_swatch(cbm, picture) : expand_cbm(cbm, picture);
+    const Reason made = view_cbm(cbm, picture);
     const std::size_t table_size = cbm.colour_count;
     free_cbm_image(cbm);
     if (made != Reason::ok) {

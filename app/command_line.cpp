@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view bmp2cbm_usage =
     "Usage: bmp2cbm PICTURE\n"
+    "  or:  bmp2cbm --check PICTURE...\n"
     "Converts PICTURE, a BMP, PNG or GIF file, to a CBM file beside it and\n"
     "prints the length of the encoded pixel data. The output name is PICTURE\n"
     "with the extension behind the file name's last dot replaced by cbm\n"
@@ -21,20 +22,26 @@ constexpr std::string_view bmp2cbm_usage =
     "\n"
     "  bmp2cbm --help     print this text\n"
     "  bmp2cbm --version  print the version\n"
+    "  bmp2cbm --check PICTURE...\n"
+    "                     write no file, but print for each picture a line\n"
+    "                     of what converting it gives: its size, colours and\n"
+    "                     bytes of runs, or why it would not convert; end\n"
+    "                     with the status of the first that would not\n"
     "\n"
-    "A file named --help or --version is converted as ./--help or ./--version.\n";
+    "A file named --help or --version is converted as ./--help or ./--version,\n"
+    "one named --check as ./--check.\n";
 
 constexpr std::string_view cbm2bmp_usage =
     "Usage: cbm2bmp INPUT.cbm OUTPUT.bmp\n"
-    "       cbm2bmp INPUT.cbm OUTPUT.png\n"
+    "  or:  cbm2bmp INPUT.cbm OUTPUT.png\n"
     "Checks the CBM file INPUT.cbm and writes what it holds as a BMP picture,\n"
-    "OUTPUT.bmp, or a PNG picture, OUTPUT.png: the picture its runs describe,\n"
-    "or a swatch of its palette when it stores no runs. The kind comes from\n"
-    "the output name, .bmp or .png in any case; any other name is refused\n"
-    "(status 17). An INPUT of - reads standard input, an OUTPUT of - writes\n"
-    "a BMP to standard output. Nothing else is printed: every outcome shows\n"
-    "only in the exit status, and the exit statuses are listed in the\n"
-    "manual page, cbm2bmp(1).\n"
+    "OUTPUT.bmp, or as an 8-bit palette PNG picture when the output name\n"
+    "ends in .png, in any case: the picture its runs describe, or a swatch of\n"
+    "its palette when it stores no runs. An output name that ends neither in\n"
+    ".bmp nor in .png is refused (status 17). An INPUT of - reads standard\n"
+    "input; an OUTPUT of - writes the BMP to standard output. Nothing else is\n"
+    "printed: every outcome shows only in the exit status, and the exit\n"
+    "statuses are listed in the manual page, cbm2bmp(1).\n"
     "\n"
     "  cbm2bmp --help     print this text\n"
     "  cbm2bmp --version  print the version\n"
@@ -44,6 +51,20 @@ constexpr std::string_view cbm2bmp_usage =
 std::string_view program_name(Program program)
 {
     return program == Program::bmp2cbm ? "bmp2cbm" : "cbm2bmp";
+}
+
+// As GNU programs print it: the program, its package when the names differ,
+// the version, the copyright line of the LICENSE file and the licence.
+std::string version_text(Program program)
+{
+    std::string text(program_name(program));
+    if (program != Program::bmp2cbm) {
+        text += " (bmp2cbm)";
+    }
+    return text + " " BMP2CBM_VERSION "\n" BMP2CBM_COPYRIGHT "\n"
+                  "License " BMP2CBM_LICENSE ": <https://opensource.org/license/mit>.\n"
+                  "This is free software: you are free to change and redistribute it.\n"
+                  "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string_view program_usage(Program program)
@@ -74,7 +95,7 @@ CommandLineAnswer answer_command_line(Program program, int argc, const char* con
         return print(program_usage(program));
     }
     if (argument == "--version") {
-        return print(std::string(program_name(program)) + " " + BMP2CBM_VERSION + "\n");
+        return print(version_text(program));
     }
     return COMMAND_LINE_NOT_ASKED;
 }

@@ -1,24 +1,10 @@
 // The exit statuses of both programs, and the tables that give the status
-// of a failure from its category.
+// of a failure from its category. bmp2cbm's are the library's, which its C
+// interface returns too (bmp2cbm/base/status.h); cbm2bmp's are its own.
 #pragma once
 
 #include "bmp2cbm/base/reason.h"
-
-enum ConverterExit : int {
-    EXIT_CONVERTED = 0,
-    EXIT_NO_ARGUMENT = 1,
-    EXIT_CANNOT_READ = 2,
-    EXIT_UNKNOWN_KIND = 3,
-    EXIT_NO_MEMORY = 4,
-    EXIT_TRUNCATED = 5,
-    EXIT_UNSUPPORTED = 6,
-    EXIT_TOO_LARGE = 7,
-    EXIT_CORRUPT = 8,
-    EXIT_TOO_MANY_COLOURS = 9,
-    EXIT_WOULD_REPLACE_INPUT = 10,
-    EXIT_WRITE_FAILED = 11,
-    EXIT_NOT_PRINTED = 12,  // the output is in place, but the length (or an answer to an option) was not printed
-};
+#include "bmp2cbm/base/status.h"
 
 enum ViewerExit : int {
     VIEWER_EXIT_WRITTEN = 0,
@@ -40,33 +26,6 @@ enum ViewerExit : int {
     VIEWER_EXIT_EMPTY_PNG = 16,   // an empty picture for a PNG output, which cannot hold it
     VIEWER_EXIT_OUTPUT_KIND = 17,  // an output name that ends neither in .bmp nor in .png, and is not "-"
 };
-
-// bmp2cbm's status for a reason that loading, encoding or saving gave.
-inline int converter_exit_for(bmp2cbm::Reason reason)
-{
-    using bmp2cbm::Category;
-    switch (bmp2cbm::category_of(reason)) {
-    case Category::ok: return EXIT_CONVERTED;
-    case Category::open_failed: return EXIT_CANNOT_READ;
-    case Category::unknown_kind: return EXIT_UNKNOWN_KIND;
-    case Category::no_memory: return EXIT_NO_MEMORY;
-    case Category::truncated: return EXIT_TRUNCATED;
-    case Category::unsupported: return EXIT_UNSUPPORTED;
-    case Category::too_large: return EXIT_TOO_LARGE;
-    case Category::corrupt: return EXIT_CORRUPT;
-    case Category::too_many_colours: return EXIT_TOO_MANY_COLOURS;
-    case Category::save_failed: return EXIT_WRITE_FAILED;
-    // Never given by loading a picture, encoding or saving it.
-    case Category::cbm_odd_length:
-    case Category::cbm_bad_component:
-    case Category::cbm_bad_index:
-    case Category::cbm_zero_run:
-    case Category::cbm_run_total:
-    case Category::invalid_picture:
-    case Category::no_pixels: return EXIT_CORRUPT;
-    }
-    return EXIT_CORRUPT;
-}
 
 // cbm2bmp's status for a reason that loading a CBM file, making its picture
 // or saving it gave.

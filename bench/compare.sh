@@ -15,13 +15,18 @@
 #      inclusive per function: decode_bmp, encode_cbm, serialize_cbm_head; the
 #      rest is start-up, file work and exit);
 #   3. per picture and kind (bench/pictures/: palette PNG, RGB PNG, GIF and
-#      24-bit BMP, written by ImageMagick): the instructions of bmp2cbm, of cp
-#      copying the same file and of convert writing it as BMP.
+#      24-bit BMP, written by ImageMagick; 24-bit BMP and RGB PNG written by
+#      Pillow): the instructions of bmp2cbm, of cp copying the same file and
+#      of convert writing it as BMP, and for the direct-colour kinds the
+#      instructions per pixel of the palette step (inclusive in
+#      index_direct_colours).
 # Targets: Ir of bmp2cbm at most 0.3 x cp's; wall at most 1.1 x the floor's;
 # pipeline at most 0.1 ns per pixel on one_colour and 0.4 on the others; Ir
 # of cbm2bmp at most 0.5 x cp's on the CBM file. For the other kinds: Ir
 # below cp's on the one-colour and sprite-sheet pictures, and at least 20 x
-# below convert's on all of them.
+# below convert's on all of them. For the Pillow files, Ir at most this many
+# times cp's: 24-bit BMP 0.25 (one colour), 0.35 (sprite sheet), 2.4
+# (noise); RGB PNG 3.4, 3.7 and 17.
 #
 # Usage: bench/compare.sh [--install] [--rounds N]
 #   --install   install the missing Debian packages first (apt-get), ImageMagick too
@@ -99,17 +104,18 @@ instructions() {
     awk '/Collected :/ { print $NF }'
 }
 
-# stage_instructions PICTURE: bmp2cbm's inclusive Ir in decode_bmp,
-# encode_cbm and serialize_cbm_head, and its total, one line.
-stage_instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=stages.out "$bmp2cbm" "$1.bmp" >/dev/null 2>&1
-  callgrind_annotate --inclusive=yes --threshold=100 stages.out 2>/dev/null | awk '
+# inclusive_instructions FILE FUNCTION...: bmp2cbm's inclusive Ir on FILE
+# in each FUNCTION (0 where it is not called), then its total, one line.
+inclusive_instructions() {
+  local file="$1"
+  shift
+  valgrind --tool=callgrind --callgrind-out-file=inclusive.out "$bmp2cbm" "$file" >/dev/null 2>&1
+  callgrind_annotate --inclusive=yes --threshold=100 inclusive.out 2>/dev/null | awk -v names="$*" '
     function count(s) { gsub(",", "", s); return s + 0 }
+    BEGIN { n = split(names, name, " ") }
     /PROGRAM TOTALS/ { total = count($1) }
-    /:decode_bmp\(/ { decode = count($1) }
-    /:encode_cbm\(/ { encode = count($1) }
-    /:serialize_cbm_head\(/ { serialize = count($1) }
-    END { print decode + 0, encode + 0, serialize + 0, total + 0 }'
+    { for (i = 1; i <= n; ++i) if (index($0, ":" name[i] "(")) ir[i] = count($1) }
+    END { for (i = 1; i <= n; ++i) printf "%d ", ir[i] + 0; print total + 0 }'
 }
 
 # peak_rss COMMAND...: the maximum resident set size in KiB.
@@ -153,7 +159,7 @@ for picture in "${pictures[@]}"; do
     ir_convert="$(instructions "$convert" "$picture.bmp" out.bmp)"
     rss_convert="$(peak_rss "$convert" "$picture.bmp" out.bmp)"
   fi
-  read -r st_decode st_encode st_serialize st_total <<<"$(stage_instructions "$picture")"
+  read -r st_decode st_encode st_serialize st_total <<<"$(inclusive_instructions "$picture.bmp" decode_bmp encode_cbm serialize_cbm_head)"
 
   python3 - "$picture" "$ir_bmp2cbm" "$ir_floor" "$ir_cp" "$ir_convert" "$ir_cbm2bmp" "$ir_cp_cbm" \
     "$rss_bmp2cbm" "$rss_cp" "$rss_convert" "$st_decode" "$st_encode" "$st_serialize" "$st_total" \
@@ -218,31 +224,44 @@ printf '%s\n' "${stage_rows[@]}"
 
 # The same pictures in the other kinds bmp2cbm reads, instructions only.
 echo
-echo "| picture | kind | bytes | Ir bmp2cbm | Ir cp | Ir convert | bmp2cbm / cp | convert / bmp2cbm | targets missed |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| picture | kind | bytes | Ir bmp2cbm | Ir cp | Ir convert | bmp2cbm / cp | target | palette step Ir/pixel | convert / bmp2cbm | targets missed |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 for picture in "${pictures[@]}"; do
-  for kind in palette.png rgb.png gif 24.bmp; do
+  for kind in palette.png rgb.png gif 24.bmp pillow_rgb.png pillow_24.bmp; do
     case "$kind" in
       gif) file="$picture.gif" ;;
       *) file="${picture}_$kind" ;;
     esac
     echo "measuring $file ..." >&2
     cp "$repo/bench/pictures/$file" "$file"
-    ir_b="$(instructions "$bmp2cbm" "$file")"
+    read -r ir_palette ir_b <<<"$(inclusive_instructions "$file" index_direct_colours)"
     ir_c="$(instructions cp "$file" "copy-$file")"
     ir_m=""
     $have_convert && ir_m="$(instructions "$convert" "$file" out.bmp)"
-    python3 - "$picture" "$kind" "$(stat -c %s "$file")" "$ir_b" "$ir_c" "$ir_m" <<'EOF3'
+    python3 - "$picture" "$kind" "$(stat -c %s "$file")" "$ir_b" "$ir_c" "$ir_m" "$ir_palette" <<'EOF3'
 import sys
 
-picture, kind, size, ir_b, ir_c, ir_m = sys.argv[1:7]
+picture, kind, size, ir_b, ir_c, ir_m, ir_palette = sys.argv[1:8]
+# Ir of bmp2cbm as a multiple of cp's, at most, on the Pillow files.
+targets = {
+    ("pillow_24.bmp", "one_colour"): 0.25, ("pillow_24.bmp", "sprite_sheet"): 0.35,
+    ("pillow_24.bmp", "noise"): 2.4,
+    ("pillow_rgb.png", "one_colour"): 3.4, ("pillow_rgb.png", "sprite_sheet"): 3.7,
+    ("pillow_rgb.png", "noise"): 17,
+}
+target = targets.get((kind, picture))
+ratio = int(ir_b) / int(ir_c)
 missed = []
 if picture in ("one_colour", "sprite_sheet") and int(ir_b) >= int(ir_c):
     missed.append("Ir not below cp's")
 if ir_m and int(ir_m) < 20 * int(ir_b):
     missed.append("Ir not 20 x below convert's")
+if target is not None and ratio > target:
+    missed.append(f"Ir over {target} x cp's")
+pixels = 320 * 200
 cells = [picture, kind, f"{int(size):,}", f"{int(ir_b):,}", f"{int(ir_c):,}",
-         f"{int(ir_m):,}" if ir_m else "—", f"{int(ir_b) / int(ir_c):.2f}",
+         f"{int(ir_m):,}" if ir_m else "—", f"{ratio:.2f}", f"≤ {target}" if target is not None else "—",
+         f"{int(ir_palette) / pixels:.1f}" if int(ir_palette) else "—",
          f"{int(ir_m) / int(ir_b):.1f}" if ir_m else "—", ", ".join(missed) or "none"]
 print("| " + " | ".join(cells) + " |")
 EOF3

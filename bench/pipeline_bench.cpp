@@ -1,14 +1,17 @@
 // Times the converter's in-memory pipeline, decode_bmp -> encode_cbm ->
-// serialize_cbm, on the three benchmark pictures at three sizes, and each
-// stage on its own. Each benchmark reports its time per pixel, and the
-// complexity fit over the sizes shows whether the cost grows linearly with
-// the pixels.
+// serialize_cbm, on the benchmark pictures at three sizes, and each stage
+// on its own; and the palette rule of direct-colour pictures on the same
+// pictures as packed RGB, on each code path. Each benchmark reports its
+// time per pixel, and the complexity fit over the sizes shows whether the
+// cost grows linearly with the pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "bench/pictures.h"
+#include "bmp2cbm/base/code_path_internal.h"
+#include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
 
@@ -85,6 +88,43 @@ void encode_only(benchmark::State& state, BenchPicture kind)
     report_per_pixel(state, width, height);
 }
 
+// The picture's colours as packed 8-bit RGB, each its palette entry
+// widened back from 6 bits: the same reduced colours as the picture's.
+std::vector<std::uint8_t> picture_rgb(BenchPicture kind, std::uint16_t width, std::uint16_t height)
+{
+    IndexedImage image;
+    std::vector<std::uint8_t> rgb;
+    if (decode_bmp(picture_bmp(kind, width, height), image) != Reason::ok) {
+        return rgb;
+    }
+    for (const std::uint8_t index : image.pixels) {
+        for (std::size_t c = 0; c < palette_entry_size; ++c) {
+            rgb.push_back(to_8_bits(image.palette[palette_entry_size * index + c]));
+        }
+    }
+    return rgb;
+}
+
+void palette_step(benchmark::State& state, BenchPicture kind, CodePath path)
+{
+    const auto width = static_cast<std::uint16_t>(state.range(0));
+    const auto height = static_cast<std::uint16_t>(state.range(1));
+    const std::vector<std::uint8_t> rgb = picture_rgb(kind, width, height);
+    const CodePath path_before = code_path();
+    use_code_path(path);
+    for (auto _ : state) {
+        IndexedImage image;
+        if (rgb.empty() || index_direct_colours(packed_rgb_rows(rgb.data(), width, height), image) != Reason::ok) {
+            state.SkipWithError("the colours were not indexed");
+            break;
+        }
+        benchmark::DoNotOptimize(image.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    use_code_path(path_before);
+    report_per_pixel(state, width, height);
+}
+
 using PictureBenchmark = void (*)(benchmark::State&, BenchPicture);
 
 struct Stage {
@@ -100,6 +140,21 @@ void register_picture_benchmarks()
         for (const BenchPicture kind : all_picture_kinds) {
             const std::string name = std::string(stage.name) + "/" + picture_name(kind);
             benchmark::RegisterBenchmark(name.c_str(), stage.run, kind)
+                ->Args({64, 64})
+                ->Args({160, 100})
+                ->Args({320, 200})
+                ->ArgNames({"w", "h"})
+                ->Complexity(benchmark::oN);
+        }
+    }
+    for (const CodePath path : {CodePath::plain, CodePath::avx2}) {
+        if (!code_path_available(path)) {
+            continue;
+        }
+        for (const BenchPicture kind : all_picture_kinds) {
+            const std::string name = std::string("palette_step_") + (path == CodePath::avx2 ? "avx2" : "plain") +
+                                     "/" + picture_name(kind);
+            benchmark::RegisterBenchmark(name.c_str(), palette_step, kind, path)
                 ->Args({64, 64})
                 ->Args({160, 100})
                 ->Args({320, 200})

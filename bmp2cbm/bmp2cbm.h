@@ -5,14 +5,18 @@
 // a CBM file (cbm/cbm_file.h); a CBM file is read back (cbm/cbm_decode.h,
 // cbm/cbm_file.h) and turned into a picture to show (cbm/cbm_view.h), which
 // the BMP and PNG writers save. Every operation that can fail returns a
-// Reason (base/reason.h).
+// Reason (base/reason.h), which base/status.h turns into bmp2cbm's exit
+// status. c.h is the C interface over all this.
 #pragma once
 
+#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
+#include "bmp2cbm/base/status.h"
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp/bmp_encode.h"
 #include "bmp2cbm/bmp/bmp_file.h"
+#include "bmp2cbm/c.h"
 #include "bmp2cbm/cbm/cbm_decode.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_file.h"

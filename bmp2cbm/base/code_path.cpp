@@ -19,6 +19,9 @@ bool code_path_available(CodePath path)
         return true;
     }
 #ifdef BMP2CBM_VECTOR_CODE
+    // The path is chosen while static objects are made, perhaps before the
+    // processor's features are read on their own.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
 #else
     return false;

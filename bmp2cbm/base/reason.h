@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "bmp2cbm/base/export.h"
+
 namespace bmp2cbm {
 
 enum class Reason : std::uint8_t {
@@ -155,16 +157,16 @@ enum LoadStatus : std::uint8_t {
 };
 
 // What happened, in a few words ("the file ends inside the pixel data").
-const char* reason_text(Reason reason);
+BMP2CBM_API const char* reason_text(Reason reason);
 
-Category category_of(Reason reason);
+BMP2CBM_API Category category_of(Reason reason);
 
 // The category in a word or two ("truncated").
-const char* category_text(Category category);
+BMP2CBM_API const char* category_text(Category category);
 
 // The LoadStatus of a reason of loading. The checks of a CBM file that have
 // categories of their own are LOAD_CORRUPT; reasons that loading never
 // gives (saving, making a picture) are LOAD_CORRUPT too.
-LoadStatus load_status_of(Reason reason);
+BMP2CBM_API LoadStatus load_status_of(Reason reason);
 
 }  // namespace bmp2cbm

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -34,6 +35,6 @@ constexpr unsigned bmp_bits_for_table(std::size_t entries) { return entries <= 2
 
 // The bytes of the BMP file for image, with a colour table of table_size
 // entries. On failure bytes is left empty.
-Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
+BMP2CBM_API Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
 
 }  // namespace bmp2cbm

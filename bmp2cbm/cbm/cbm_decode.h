@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <span>
 
+#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -37,6 +38,6 @@ namespace bmp2cbm {
 // Decodes a whole CBM file held in memory into cbm: the header numbers, a
 // palette block with room for 256 entries (the first N as read, the rest 0)
 // and a data block of L bytes. On failure cbm is left empty.
-Reason decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm);
+BMP2CBM_API Reason decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm);
 
 }  // namespace bmp2cbm

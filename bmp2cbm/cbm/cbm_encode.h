@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -21,16 +22,16 @@ namespace bmp2cbm {
 // Reason::all_256_colours when its 256 colours are all distinct.
 // invalid_image for blocks that do not match the record's size. On failure
 // cbm is left empty.
-Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length);
+BMP2CBM_API Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length);
 
 // The bytes of the CBM file for cbm: Reason::invalid_record when its blocks
 // are shorter than its numbers say. On failure bytes is left empty.
-Reason serialize_cbm(const CbmImage& cbm, std::vector<std::uint8_t>& bytes);
+BMP2CBM_API Reason serialize_cbm(const CbmImage& cbm, std::vector<std::uint8_t>& bytes);
 
 // The file in its two parts: the header and palette (8 + 3N bytes), then
 // the run data (L bytes, held in cbm itself, of a record that
 // serialize_cbm_head accepts).
-Reason serialize_cbm_head(const CbmImage& cbm, std::vector<std::uint8_t>& head);
-std::span<const std::uint8_t> cbm_run_data(const CbmImage& cbm);
+BMP2CBM_API Reason serialize_cbm_head(const CbmImage& cbm, std::vector<std::uint8_t>& head);
+BMP2CBM_API std::span<const std::uint8_t> cbm_run_data(const CbmImage& cbm);
 
 }  // namespace bmp2cbm

@@ -4,20 +4,21 @@
 
 #include <string>
 
+#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 
 // Writes the CBM file for cbm to path, replacing it only once it is whole.
-Reason save_cbm(const std::string& path, const CbmImage& cbm);
+BMP2CBM_API Reason save_cbm(const std::string& path, const CbmImage& cbm);
 
 // Reads the CBM file at path and decodes it. Reads at most
 // cbm_max_file_size + 1 bytes, so a huge file is never read whole.
-Reason load_cbm(const std::string& path, CbmImage& cbm);
+BMP2CBM_API Reason load_cbm(const std::string& path, CbmImage& cbm);
 
 // The same from a descriptor open for reading (standard input, a pipe),
 // which is left open.
-Reason read_cbm_from(int descriptor, CbmImage& cbm);
+BMP2CBM_API Reason read_cbm_from(int descriptor, CbmImage& cbm);
 
 }  // namespace bmp2cbm

@@ -138,4 +138,9 @@ Reason make_swatch(const CbmImage& cbm, IndexedImage& image)
     return Reason::ok;
 }
 
+Reason view_cbm(const CbmImage& cbm, IndexedImage& image)
+{
+    return is_palette_only(cbm) ? make_swatch(cbm, image) : expand_cbm(cbm, image);
+}
+
 }  // namespace bmp2cbm

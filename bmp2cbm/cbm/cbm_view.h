@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -25,17 +26,21 @@ inline constexpr std::size_t swatch_cell_size = 8;
 
 // True for a record without pixels that holds a palette: the encoder stored
 // no runs, so the palette is all there is to show.
-bool is_palette_only(const CbmImage& cbm);
+BMP2CBM_API bool is_palette_only(const CbmImage& cbm);
 
 // The picture the runs of cbm describe: width x height indices, top row
 // first. Reason::invalid_record for blocks shorter than the record's
 // numbers, or runs that do not cover the picture or index beyond the
 // palette, which no record that decode_cbm accepted or encode_cbm made has.
 // On failure image is left empty.
-Reason expand_cbm(const CbmImage& cbm, IndexedImage& image);
+BMP2CBM_API Reason expand_cbm(const CbmImage& cbm, IndexedImage& image);
 
 // The swatch of the palette of cbm (see above); Reason::invalid_record
 // without a palette. On failure image is left empty.
-Reason make_swatch(const CbmImage& cbm, IndexedImage& image);
+BMP2CBM_API Reason make_swatch(const CbmImage& cbm, IndexedImage& image);
+
+// The picture that shows cbm: the one its runs describe, or the swatch of
+// its palette when it is palette-only.
+BMP2CBM_API Reason view_cbm(const CbmImage& cbm, IndexedImage& image);
 
 }  // namespace bmp2cbm

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "bmp2cbm/base/export.h"
+
 namespace bmp2cbm {
 
 enum class PictureKind : std::uint8_t {
@@ -15,6 +17,6 @@ enum class PictureKind : std::uint8_t {
 
 // The kind whose signature bytes starts with; a prefix of a signature
 // counts, so a file cut short inside it is still of that kind.
-PictureKind picture_kind_of(std::span<const std::uint8_t> bytes);
+BMP2CBM_API PictureKind picture_kind_of(std::span<const std::uint8_t> bytes);
 
 }  // namespace bmp2cbm

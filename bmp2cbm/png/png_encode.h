@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -19,6 +20,6 @@ namespace bmp2cbm {
 
 // The bytes of the PNG file for image, with a PLTE of table_size entries.
 // On failure bytes is left empty.
-Reason serialize_png(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
+BMP2CBM_API Reason serialize_png(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
 
 }  // namespace bmp2cbm

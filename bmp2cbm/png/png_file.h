@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -11,6 +12,6 @@ namespace bmp2cbm {
 
 // Serializes image and writes it to path, replacing path only once the new
 // file is whole; on any failure path is left as it was.
-Reason save_png(const std::string& path, const IndexedImage& image, std::size_t table_size);
+BMP2CBM_API Reason save_png(const std::string& path, const IndexedImage& image, std::size_t table_size);
 
 }  // namespace bmp2cbm

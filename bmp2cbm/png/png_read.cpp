@@ -120,6 +120,10 @@ void read_input(png_structp png, png_bytep out, std::size_t count)
 // a skipped chunk costs only its bytes, however far it would inflate.
 // Nothing but IHDR and PLTE is held, so no chunk-size limit is set: one
 // would only refuse long profiles and metadata, which the extent bounds.
+// zlib does not compute the Adler-32 of the inflated rows (a pass over
+// every byte): the CRC of every IDAT chunk already shows damage to the
+// stored stream, which must still end in its four bytes; what is given up
+// is refusing a file whose writer stored a wrong Adler-32 under a right CRC.
 void set_options(png_structp png, ReadState& state)
 {
     png_set_read_fn(png, &state, read_input);
@@ -132,6 +136,7 @@ void set_options(png_structp png, ReadState& state)
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     static constexpr png_byte trns[] = {'t', 'R', 'N', 'S', '\0'};
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, trns, 1);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 }
 
 // The rows libpng hands out: palette indices one byte each, everything else

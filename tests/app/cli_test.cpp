@@ -256,19 +256,6 @@ Bytes negative_width()
     return make_bmp(plan);
 }
 
-// Every entry of 256 in use, their colours distinct even in 6 bits.
-Bytes all_256_colours()
-{
-    Bytes pixels(256);
-    BmpPlan plan = standard_bmp(16, 16, {});
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<std::uint8_t>(i);
-        plan.colours[i] = {static_cast<std::uint8_t>((i & 63) << 2), static_cast<std::uint8_t>((i >> 6) << 2), 0};
-    }
-    plan.pixels = pixels;
-    return make_bmp(plan);
-}
-
 // 24 bits, 256 distinct colours even when reduced to 6 bits.
 Bytes true_colour_of_256_colours()
 {
@@ -301,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, Failure, testing::Values(
     FailureCase{"TooManyPixels", make_bmp(standard_bmp(256, 256, {})), 7},
     FailureCase{"IndexBeyondColourTable", index_beyond_short_table(), 8},
     FailureCase{"NegativeWidth", negative_width(), 8},
-    FailureCase{"All256ColoursUsed", all_256_colours(), 9},
+    FailureCase{"All256ColoursUsed", all_256_distinct_colours_bmp(), 9},
     FailureCase{"TrueColourOf256Colours", true_colour_of_256_colours(), 9}),
     [](const auto& info) { return info.param.name; });
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "bmp2cbm/gif/gif_decode.h"
+#include "bmp2cbm/version.h"
 #include "support/bytes.h"
 #include "support/gif_builder.h"
 #include "support/measured_run.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,44 @@ struct ProgramCase {
     const char* path;
     const char* synopsis;   // the usage line behind "Usage: "
     int write_failed;       // the program's status for output it cannot write
+    const char* version_line;  // the first line of --version, before the version
+    const char* manual_page;   // its name, and the other program's manual page
+    const char* other_page;
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
 
-const ProgramCase bmp2cbm_program{"bmp2cbm", BMP2CBM_PATH, "bmp2cbm PICTURE", 12};
-const ProgramCase cbm2bmp_program{"cbm2bmp", CBM2BMP_PATH, "cbm2bmp INPUT.cbm OUTPUT.bmp", 14};
+const ProgramCase bmp2cbm_program{"bmp2cbm", BMP2CBM_PATH, "bmp2cbm PICTURE", 12, "bmp2cbm ",
+                                  "bmp2cbm.1", "cbm2bmp"};
+const ProgramCase cbm2bmp_program{"cbm2bmp", CBM2BMP_PATH, "cbm2bmp INPUT.cbm OUTPUT.bmp", 14, "cbm2bmp (bmp2cbm) ",
+                                  "cbm2bmp.1", "bmp2cbm"};
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string text_of(const fs::path& file)
+{
+    const Bytes bytes = read_bytes(file);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The copyright line of the LICENSE file at the top of the source tree.
+std::string license_copyright_line()
+{
+    for (const std::string& line : lines_of(text_of(fs::path(SOURCE_DIR) / "LICENSE"))) {
+        if (line.starts_with("Copyright ")) {
+            return line;
+        }
+    }
+    return {};
+}
 
 class Options : public testing::TestWithParam<ProgramCase> {
 protected:
@@ -56,14 +89,39 @@ TEST_P(Options, HelpPrintsTheUsageAndEndsWithStatusZero)
     EXPECT_TRUE(entries_of(scratch.path).empty());
 }
 
-TEST_P(Options, VersionPrintsTheNameAndTheProjectVersion)
+// As GNU programs answer it: the name (with the package's when it differs)
+// and the version, the copyright line, the licence and the warranty.
+TEST_P(Options, VersionPrintsTheVersionTheCopyrightLineAndTheLicence)
 {
     const ProcessResult result = run({"--version"});
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.standard_output, std::string(GetParam().name) + " " + BMP2CBM_VERSION + "\n");
+    const std::vector<std::string> lines = lines_of(result.standard_output);
+    ASSERT_EQ(lines.size(), 5u) << result.standard_output;
+    EXPECT_EQ(lines[0], GetParam().version_line + std::string(BMP2CBM_VERSION));
     EXPECT_TRUE(std::regex_match(BMP2CBM_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+    EXPECT_EQ(lines[1], license_copyright_line());
+    EXPECT_EQ(lines[2], "License MIT: <https://opensource.org/license/mit>.");
+    EXPECT_EQ(lines[4], "There is NO WARRANTY, to the extent permitted by law.");
+    EXPECT_EQ(result.standard_output.back(), '\n');
     EXPECT_EQ(result.standard_error, "");
     EXPECT_TRUE(entries_of(scratch.path).empty());
+}
+
+// The built manual page names the project's version in its footer and
+// refers to the other program and to the README's account of the format.
+TEST_P(Options, ManualPageHasTheVersionAndSeeAlso)
+{
+    const std::string page = text_of(fs::path(MANUAL_DIR) / GetParam().manual_page);
+    const std::vector<std::string> lines = lines_of(page);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines[0].starts_with(".TH ")) << lines[0];
+    EXPECT_NE(lines[0].find(std::string("\"bmp2cbm ") + BMP2CBM_VERSION + "\""), std::string::npos) << lines[0];
+    const std::size_t see_also = page.find("\n.SH SEE ALSO\n");
+    ASSERT_NE(see_also, std::string::npos);
+    const std::string references = page.substr(see_also);
+    EXPECT_NE(references.find(std::string(".BR ") + GetParam().other_page + " (1)"), std::string::npos) << references;
+    EXPECT_NE(references.find("README.md"), std::string::npos) << references;
+    EXPECT_NE(references.find("The CBM file"), std::string::npos) << references;
 }
 
 TEST_P(Options, AnAnswerThatCannotBePrintedIsAWriteFailure)
@@ -85,6 +143,19 @@ TEST(Bmp2CbmHelp, NamesTheKindsReadAndTheOutputNameRule)
     const std::string help = run_process({BMP2CBM_PATH, "--help"}).standard_output;
     EXPECT_NE(help.find("BMP, PNG or GIF"), std::string::npos) << help;
     EXPECT_NE(help.find("extension behind the file name's last dot replaced by cbm"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  or:  bmp2cbm --check PICTURE...\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("./--check"), std::string::npos) << help;
+}
+
+TEST(Cbm2BmpHelp, NamesBothKindsOfOutput)
+{
+    const std::string help = run_process({CBM2BMP_PATH, "--help"}).standard_output;
+    EXPECT_NE(help.find("\n  or:  cbm2bmp INPUT.cbm OUTPUT.png\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("8-bit palette PNG"), std::string::npos) << help;
+    EXPECT_NE(help.find("ends in .png"), std::string::npos) << help;
+    EXPECT_NE(help.find("(status 17)"), std::string::npos) << help;
+    EXPECT_NE(help.find("An INPUT of - reads standard\ninput"), std::string::npos) << help;
+    EXPECT_NE(help.find("an OUTPUT of - writes the BMP to standard output"), std::string::npos) << help;
 }
 
 // Anything else, also a near miss, is a file name: bmp2cbm cannot

@@ -12,6 +12,7 @@
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/loader/load_picture.h"
 #include "bmp2cbm/png/png_decode.h"
+#include "bmp2cbm/version.h"
 #include "support/bmp_builder.h"
 #include "support/bmp_fields.h"
 #include "support/bytes.h"
@@ -616,7 +617,7 @@ const ProjectFile project_files[] = {
 bool is_fixture(const fs::path& file, const fs::path& root)
 {
     const std::string extension = file.extension().string();
-    if (extension == ".md" || extension == ".py" || extension == ".sh" || extension == ".cpp" ||
+    if (extension == ".md" || extension == ".py" || extension == ".sh" || extension == ".cpp" || extension == ".c" ||
         extension == ".ppm" || extension == ".pgm" || file.filename() == "CMakeLists.txt" ||
         file.filename() == "LICENSE") {
         return false;

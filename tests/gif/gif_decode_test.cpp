@@ -10,6 +10,7 @@
 
 #include "bmp2cbm/gif/gif_decode.h"
 #include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/version.h"
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
 #include "support/gif_builder.h"

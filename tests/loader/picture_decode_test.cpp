@@ -14,6 +14,7 @@
 #include "bmp2cbm/loader/load_picture.h"
 #include "bmp2cbm/loader/picture_kind.h"
 #include "bmp2cbm/png/png_decode.h"
+#include "bmp2cbm/version.h"
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
 #include "support/png_builder.h"

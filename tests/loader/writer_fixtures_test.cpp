@@ -22,6 +22,7 @@
 #include "bmp2cbm/loader/load_picture.h"
 #include "bmp2cbm/loader/picture_kind.h"
 #include "bmp2cbm/png/png_decode_internal.h"
+#include "bmp2cbm/version.h"
 #include "support/bytes.h"
 #include "support/conversion_check.h"
 #include "support/fixture_names.h"

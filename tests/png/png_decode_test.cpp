@@ -314,7 +314,12 @@ std::vector<FaultCase> fault_cases()
         {"AncillaryCrcBehindIdat", insert_png_chunk(rgb, "IEND", with_bad_crc(text_chunk("tEXt"))), Reason::png_damaged},
         {"UnknownAncillaryCrc", insert_png_chunk(rgb, "IDAT", with_bad_crc(png_chunk("prVt", {1, 2, 3}))), Reason::png_damaged},
         {"ZlibHeader", with_idat_data_changed(rgb, 0), Reason::png_damaged},
-        {"ZlibAdler32", with_idat_data_changed(rgb, -1), Reason::png_damaged},
+        // The Adler-32 of the inflated data is not checked, as the CRC of
+        // every IDAT chunk is; the stream must still hold it.
+        {"ZlibAdler32UnderARightCrc", with_idat_data_changed(rgb, -1), Reason::ok},
+        {"ZlibAdler32UnderItsOldCrc", with_byte_changed(rgb, idat.end - 5), Reason::png_damaged},
+        {"ZlibStreamCutBeforeItsAdler32", rgb_file_with(rgb_ihdr(), first_bytes(zlib_compressed(raw), zlib_compressed(raw).size() - 4)), Reason::png_damaged},
+        {"ZlibStreamCutInItsAdler32", rgb_file_with(rgb_ihdr(), first_bytes(zlib_compressed(raw), zlib_compressed(raw).size() - 1)), Reason::png_damaged},
         {"ZlibDataInTheMiddle", with_idat_data_changed(rgb, 40), Reason::png_damaged},
         {"ExtraDataBehindTheImage", rgb_file_with(rgb_ihdr(), zlib_compressed(raw_image_data(rgb_plan(), 100))), Reason::png_damaged},
         {"TooLittleImageData", rgb_file_with(rgb_ihdr(), zlib_compressed(first_bytes(raw, raw.size() - 5))), Reason::png_damaged},

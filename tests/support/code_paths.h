@@ -157,6 +157,23 @@ inline std::vector<PixelBlock> code_path_pixel_blocks()
     return blocks;
 }
 
+// A block of indices as direct colours, three samples a pixel, red first:
+// each index its own reduced colour, spread over the whole range of keys
+// (red x 4096 + green x 64 + blue), its samples varying below 6 bits from
+// pixel to pixel, so that equal reduced colours come in unequal samples too.
+inline Bytes direct_colours_of(const Bytes& indices)
+{
+    Bytes rgb;
+    rgb.reserve(3 * indices.size());
+    for (std::size_t at = 0; at < indices.size(); ++at) {
+        const std::uint32_t key = indices[at] * 1031u % (1u << 18);  // 1031 is odd: distinct for distinct indices
+        for (const std::uint32_t component : {key >> 12, key >> 6 & 63, key & 63}) {
+            rgb.push_back(static_cast<std::uint8_t>(component << 2 | (at * 7 + component) % 4));
+        }
+    }
+    return rgb;
+}
+
 // The run rule taken literally, one pixel at a time: the runs as pairs of
 // index and length, none longer than 255, on the pixels' own indices.
 inline Bytes literal_runs(const Bytes& pixels)

@@ -1,6 +1,8 @@
 #include "support/bytes.h"
 #include "support/gif_builder.h"
 
+#include "bmp2cbm/version.h"
+
 #include <algorithm>
 
 #if BMP2CBM_HAVE_GIF

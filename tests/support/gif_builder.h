@@ -1,6 +1,7 @@
 // GIF files made in memory with giflib's own encoder (EGif*), for tests
 // that need GIFs of a chosen layout. Only builds that have giflib
-// (BMP2CBM_HAVE_GIF) can make them; elsewhere make_gif returns nothing.
+// (BMP2CBM_HAVE_GIF, bmp2cbm/version.h) can make them; elsewhere make_gif
+// returns nothing.
 #pragma once
 
 #include <cstddef>

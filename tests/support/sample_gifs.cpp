@@ -1,6 +1,7 @@
 #include "support/bytes.h"
 #include "support/sample_gifs.h"
 
+#include "bmp2cbm/version.h"
 #include "support/gif_builder.h"
 
 using namespace bmp2cbm;

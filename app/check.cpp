@@ -1,0 +1,79 @@
+#include "app/check.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "app/load_and_encode.h"
+#include "app/output_name.h"
+#include "app/standard_output.h"
+#include "bmp2cbm/base/status.h"
+#include "bmp2cbm/cbm/cbm_view.h"
+#include "bmp2cbm/file/same_file.h"
+
+using namespace bmp2cbm;
+
+namespace {
+
+struct Verdict {
+    int status = BMP2CBM_STATUS_OK;
+    std::string text;  // the line behind "NAME: "
+};
+
+Verdict refusal(int status, const std::string& reason)
+{
+    return {status, std::string(status_text(status)) + ": " + reason};
+}
+
+Verdict refusal(Reason reason) { return refusal(status_of(reason), reason_text(reason)); }
+
+std::string count_of(std::size_t count, const char* one, const char* more)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+// What converting input would give, up to the file it would write.
+Verdict check_picture(const std::string& input)
+{
+    const std::string output = output_name_for(input);
+    if (names_same_file(input, output)) {
+        return refusal(BMP2CBM_STATUS_WOULD_REPLACE_INPUT, "the output name " + output + " names it");
+    }
+    EncodedPicture encoded;
+    if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
+        return refusal(reason);
+    }
+    return {BMP2CBM_STATUS_OK, std::to_string(encoded.width) + "x" + std::to_string(encoded.height) + ", " +
+                                   count_of(encoded.cbm.colour_count, "colour", "colours") + ", " +
+                                   count_of(encoded.encoded_length, "byte", "bytes") + " of runs" +
+                                   (is_palette_only(encoded.cbm) ? ", palette only" : "")};
+}
+
+Verdict checked(const std::string& input)
+{
+    try {
+        return check_picture(input);
+    } catch (const std::bad_alloc&) {
+        return refusal(Reason::no_memory);
+    }
+}
+
+}  // namespace
+
+int check_pictures(int count, const char* const* names)
+{
+    if (count < 1) {
+        return BMP2CBM_STATUS_NO_ARGUMENT;
+    }
+    bool printed = hold_standard_output();
+    int status = BMP2CBM_STATUS_OK;
+    for (int i = 0; i < count; ++i) {
+        const Verdict verdict = checked(names[i]);
+        if (status == BMP2CBM_STATUS_OK) {
+            status = verdict.status;
+        }
+        printed = printed && std::printf("%s: %s\n", names[i], verdict.text.c_str()) >= 0;
+    }
+    printed = printed && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return status == BMP2CBM_STATUS_OK && !printed ? BMP2CBM_STATUS_NOT_PRINTED : status;
+}
