@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     if (std::string_view(argv[1]) == "--check") {
         return check_pictures(argc - 2, argv + 2);
     }
+    remove_temporaries_on_ending_signals();
     const bool can_print = hold_standard_output();
     try {
         return convert(argv[1], can_print);

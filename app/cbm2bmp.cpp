@@ -1,16 +1,17 @@
 // cbm2bmp INPUT.cbm OUTPUT.bmp: checks a CBM file and writes what it holds
-// as an 8-bit BMP picture, or an 8-bit palette PNG when the output name ends
-// in ".png" in any case: the picture its runs describe, or a swatch of its
-// palette when no runs are stored. Prints nothing; every outcome shows only
-// in the exit status.
-#include <algorithm>
-#include <cctype>
+// as a BMP picture, or an 8-bit palette PNG when the output name ends in
+// ".png" in any case: the picture its runs describe, or a swatch of its
+// palette when no runs are stored. "-" as the input reads standard input,
+// as the output writes a BMP to standard output. Prints nothing else;
+// every outcome shows only in the exit status.
 #include <new>
-#include <string_view>
+#include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/output_name.h"
 #include "app/signals.h"
+#include "app/standard_output.h"
 #include "bmp2cbm/bmp/bmp_file.h"
 #include "bmp2cbm/cbm/cbm_file.h"
 #include "bmp2cbm/cbm/cbm_view.h"
@@ -21,22 +22,44 @@ using namespace bmp2cbm;
 
 namespace {
 
-bool names_png_file(std::string_view name)
+bool is_standard_stream(const std::string& name) { return name == standard_stream_name; }
+
+// Whether the output would overwrite the input: the same file by its
+// names, or the file a standard stream is redirected from or to.
+bool output_names_input(const std::string& input, const std::string& output)
 {
-    constexpr std::string_view extension = ".png";
-    return name.size() >= extension.size() &&
-           std::equal(extension.begin(), extension.end(), name.end() - extension.size(), [](char e, char c) {
-               return e == std::tolower(static_cast<unsigned char>(c));
-           });
+    if (is_standard_stream(input)) {
+        return !is_standard_stream(output) && descriptor_names_file(STDIN_FILENO, output);
+    }
+    if (is_standard_stream(output)) {
+        return descriptor_names_file(STDOUT_FILENO, input);
+    }
+    return names_same_file(input, output);
 }
 
-int view(const std::string& input, const std::string& output)
+Reason save(const std::string& output, OutputKind kind, const IndexedImage& picture, std::size_t table_size)
 {
-    if (names_same_file(input, output)) {
+    if (is_standard_stream(output)) {
+        return write_bmp_to(STDOUT_FILENO, picture, table_size);
+    }
+    return kind == OutputKind::png ? save_png(output, picture, table_size) : save_bmp(output, picture, table_size);
+}
+
+int view(const std::string& input, const std::string& output, bool can_print)
+{
+    if (output_names_input(input, output)) {
         return VIEWER_EXIT_WOULD_REPLACE_INPUT;
     }
+    const OutputKind kind = output_kind_of(output);
+    if (kind == OutputKind::refused) {
+        return VIEWER_EXIT_OUTPUT_KIND;
+    }
+    if (is_standard_stream(output) && !can_print) {
+        return VIEWER_EXIT_WRITE_FAILED;
+    }
     CbmImage cbm;
-    if (const Reason loaded = load_cbm(input, cbm); loaded != Reason::ok) {
+    const Reason loaded = is_standard_stream(input) ? read_cbm_from(STDIN_FILENO, cbm) : load_cbm(input, cbm);
+    if (loaded != Reason::ok) {
         return viewer_exit_for(loaded);
     }
     IndexedImage picture;
@@ -46,8 +69,7 @@ int view(const std::string& input, const std::string& output)
     if (made != Reason::ok) {
         return viewer_exit_for(made);
     }
-    const Reason saved =
-        names_png_file(output) ? save_png(output, picture, table_size) : save_bmp(output, picture, table_size);
+    const Reason saved = save(output, kind, picture, table_size);
     free_indexed_image(picture);
     return viewer_exit_for(saved);
 }
@@ -64,8 +86,10 @@ int main(int argc, char** argv)
         return VIEWER_EXIT_MISSING_ARGUMENT;
     }
     ignore_write_signals();
+    remove_temporaries_on_ending_signals();
+    const bool can_print = hold_standard_output();
     try {
-        return view(argv[1], argv[2]);
+        return view(argv[1], argv[2], can_print);
     } catch (const std::bad_alloc&) {
         return VIEWER_EXIT_NO_MEMORY;
     }

@@ -24,6 +24,7 @@ enum ViewerExit : int {
     VIEWER_EXIT_WRITE_FAILED = 14,
     VIEWER_EXIT_NO_PICTURE = 15,  // a checked file gave no picture: an internal fault
     VIEWER_EXIT_EMPTY_PNG = 16,   // an empty picture for a PNG output, which cannot hold it
+    VIEWER_EXIT_OUTPUT_KIND = 17,  // an output name that ends neither in .bmp nor in .png, and is not "-"
 };
 
 // cbm2bmp's status for a reason that loading a CBM file, making its picture

@@ -1,5 +1,8 @@
 #include "app/output_name.h"
 
+#include <algorithm>
+#include <cctype>
+
 std::string output_name_for(std::string_view input)
 {
     static constexpr std::string_view extension = "cbm";
@@ -14,4 +17,24 @@ std::string output_name_for(std::string_view input)
         output.push_back('.');
     }
     return output.append(extension);
+}
+
+namespace {
+
+bool ends_in(std::string_view name, std::string_view extension)
+{
+    return name.size() >= extension.size() &&
+           std::equal(extension.begin(), extension.end(), name.end() - extension.size(), [](char e, char c) {
+               return e == std::tolower(static_cast<unsigned char>(c));
+           });
+}
+
+}  // namespace
+
+OutputKind output_kind_of(std::string_view output)
+{
+    if (output == standard_stream_name || ends_in(output, ".bmp")) {
+        return OutputKind::bmp;
+    }
+    return ends_in(output, ".png") ? OutputKind::png : OutputKind::refused;
 }

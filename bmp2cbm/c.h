@@ -81,8 +81,9 @@ BMP2CBM_API int bmp2cbm_read_cbm_palette(const unsigned char *cbm, size_t cbm_si
 BMP2CBM_API int bmp2cbm_read_cbm_pixels(const unsigned char *cbm, size_t cbm_size,
                                         unsigned char *pixels, size_t pixels_capacity, size_t *pixel_count);
 
-/* The BMP file that cbm2bmp writes for a CBM file: an 8-bit picture of its
-   pixels, or of the swatch of its palette for a palette-only file. Returns
+/* The BMP file that cbm2bmp writes for a CBM file: a picture of its pixels
+   at 1, 4 or 8 bits as its palette needs, or of the swatch of its palette
+   for a palette-only file. Returns
    0, a status of reading the CBM file (above), or 11 when bmp_capacity is
    too small, with *bmp_size set to the size needed (at most
    BMP2CBM_BMP_MAX_SIZE). */

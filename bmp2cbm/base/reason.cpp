@@ -31,7 +31,7 @@ constexpr ReasonEntry entry_of(Reason reason)
     case bmp_truncated_pixels: return {"the file ends inside the pixel data", C::truncated};
     case bmp_past_extent: return {"the picture needs bytes past the first MiB of the file", C::too_large};
     case bmp_too_large: return {"over 65,535 pixels, or a side over 65,535", C::too_large};
-    case bmp_negative_width: return {"a negative width", C::too_large};
+    case bmp_negative_width: return {"a negative width", C::corrupt};
     case bmp_64_bits: return {"64 bits per pixel", C::unsupported};
     case bmp_bit_fields_depth: return {"bit fields at a depth other than 16 or 32 bits", C::unsupported};
     case bmp_huffman: return {"Huffman 1D compression", C::unsupported};
@@ -77,7 +77,8 @@ constexpr ReasonEntry entry_of(Reason reason)
     case gif_damaged: return {"giflib finds the file damaged", C::corrupt};
     case gif_no_image: return {"the trailer comes before any image", C::corrupt};
 
-    case all_256_colours: return {"the picture uses all 256 entries of its palette", C::too_many_colours};
+    case all_256_colours:
+        return {"the picture uses all 256 entries of its palette, of 256 distinct colours", C::too_many_colours};
     case invalid_image: return {"the picture's blocks do not match its size", C::invalid_picture};
 
     case cbm_not_cbm: return {"the first byte is not 0x63", C::unknown_kind};
@@ -101,6 +102,13 @@ constexpr ReasonEntry entry_of(Reason reason)
     case save_create_failed: return {"no temporary file can be made beside the output", C::save_failed};
     case save_write_failed: return {"the output cannot be written", C::save_failed};
     case save_replace_failed: return {"the output cannot be put in place", C::save_failed};
+    case save_open_failed: return {"the FIFO, device or socket at the output cannot be opened", C::save_failed};
+    case save_is_directory: return {"the output is a directory", C::save_failed};
+    case save_block_device:
+        return {"the output is a block device, which is neither written nor replaced", C::save_failed};
+    case save_link_loop: return {"the links at the output lead on without end", C::save_failed};
+    case save_link_not_followed:
+        return {"the output is another user's link in a directory shared by all", C::save_failed};
     }
     return {"an unknown reason", C::corrupt};
 }

@@ -105,6 +105,11 @@ enum class Reason : std::uint8_t {
     save_create_failed,
     save_write_failed,
     save_replace_failed,
+    save_open_failed,
+    save_is_directory,
+    save_block_device,
+    save_link_loop,
+    save_link_not_followed,
 };
 
 enum class Category : std::uint8_t {

@@ -1,17 +1,18 @@
 #include "bmp2cbm/bmp/bmp_encode.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "bmp2cbm/base/byte_order_internal.h"
 #include "bmp2cbm/base/image_check_internal.h"
 #include "bmp2cbm/bmp/bmp_format_internal.h"
+#include "bmp2cbm/bmp/bmp_pack_internal.h"
 
 namespace bmp2cbm {
 
 namespace {
 
-constexpr std::uint16_t bits_per_pixel = 8;
 constexpr std::uint32_t pixels_per_metre = 2835;  // 72 dots per inch
 
 void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& palette,
@@ -30,13 +31,30 @@ void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uin
     }
 }
 
-void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& image, std::size_t stride)
+// The widest row packed at fewer than 8 bits a pixel: 4 bits.
+constexpr std::size_t largest_packed_stride = (std::size_t{max_side} * 4 + 31) / 32 * 4;
+
+void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& image, unsigned bits,
+                        std::size_t stride)
 {
     const std::size_t width = image.width;
+    if (bits == 8) {
+        for (std::size_t row = image.height; row-- > 0;) {
+            const std::uint8_t* pixels = image.pixels.data() + row * width;
+            out.insert(out.end(), pixels, pixels + width);
+            out.insert(out.end(), stride - width, 0);
+        }
+        return;
+    }
+    // Each row is packed in place of the one before, so the padding behind
+    // the packed bytes, zeroed once, stays zero.
+    std::array<std::uint8_t, largest_packed_stride> packed;
+    const std::size_t packed_bytes = (width + 7) / 8 * bits;
+    std::fill(packed.begin() + static_cast<std::ptrdiff_t>(packed_bytes),
+              packed.begin() + static_cast<std::ptrdiff_t>(stride), 0);
     for (std::size_t row = image.height; row-- > 0;) {
-        const auto begin = image.pixels.begin() + static_cast<std::ptrdiff_t>(row * width);
-        out.insert(out.end(), begin, begin + static_cast<std::ptrdiff_t>(width));
-        out.insert(out.end(), stride - width, 0);
+        pack_row(image.pixels.data() + row * width, width, bits, packed.data());
+        out.insert(out.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(stride));
     }
 }
 
@@ -49,6 +67,7 @@ Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vec
         return checked;
     }
     const std::size_t entries = std::max<std::size_t>(table_size, 1);
+    const unsigned bits_per_pixel = bmp_bits_for_table(entries);
     const std::size_t stride = bmp_row_stride(image.width, bits_per_pixel);
     const std::size_t pixel_bytes = stride * image.height;
     const std::size_t offset = bmp_file_header_size + bmp_info_header_size + entries * bmp_table_entry_size;
@@ -69,7 +88,7 @@ Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vec
     put_u32(bytes, image.width);
     put_u32(bytes, image.height);
     put_u16(bytes, 1);  // planes
-    put_u16(bytes, bits_per_pixel);
+    put_u16(bytes, static_cast<std::uint16_t>(bits_per_pixel));
     put_u32(bytes, 0);  // uncompressed
     put_u32(bytes, static_cast<std::uint32_t>(pixel_bytes));
     put_u32(bytes, pixels_per_metre);
@@ -78,7 +97,7 @@ Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vec
     put_u32(bytes, 0);  // every colour is important
 
     put_colour_table(bytes, image.palette, entries, table_size);
-    put_rows_bottom_up(bytes, image, stride);
+    put_rows_bottom_up(bytes, image, bits_per_pixel, stride);
     return Reason::ok;
 }
 

@@ -24,4 +24,14 @@ Reason save_bmp(const std::string& path, const IndexedImage& image, std::size_t 
     return write_file_replacing(path, bytes);
 }
 
+Reason write_bmp_to(int descriptor, const IndexedImage& image, std::size_t table_size)
+{
+    std::vector<std::uint8_t> bytes;
+    if (const Reason serialized = serialize_bmp(image, table_size, bytes); serialized != Reason::ok) {
+        return serialized;
+    }
+    const std::span<const std::uint8_t> blocks[] = {bytes};
+    return write_blocks_to(descriptor, blocks);
+}
+
 }  // namespace bmp2cbm

@@ -21,4 +21,9 @@ BMP2CBM_API LoadStatus load_bmp(const std::string& path, IndexedImage& image, st
 // file is whole; on any failure path is left as it was.
 BMP2CBM_API Reason save_bmp(const std::string& path, const IndexedImage& image, std::size_t table_size);
 
+// Serializes image and writes it into a descriptor open for writing
+// (standard output, a pipe), which is left open. A failed write may leave
+// part of the file written.
+BMP2CBM_API Reason write_bmp_to(int descriptor, const IndexedImage& image, std::size_t table_size);
+
 }  // namespace bmp2cbm

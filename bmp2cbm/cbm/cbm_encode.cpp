@@ -2,12 +2,15 @@
 // (cbm_runs_internal.h), then the compacted palette and the runs renumbered
 // onto it. Renumbering does not change where runs start and end, as the
 // old-to-new table is one to one, and is skipped when the indices in use
-// are 0 to N - 1 already.
+// are 0 to N - 1 already. A picture that uses all 256 indices has its
+// entries of equal colours merged (cbm_merge_internal.h); merged neighbours
+// join into longer runs, so its runs are scanned afresh.
 #include <algorithm>
 #include <array>
 #include <new>
 
 #include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_merge_internal.h"
 #include "bmp2cbm/cbm/cbm_runs_internal.h"
 
 namespace bmp2cbm {
@@ -71,7 +74,13 @@ Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encod
     Reason reason = Reason::ok;
     try {
         PixelRuns scan = scan_runs(image.pixels);
-        reason = encode_scanned(image, scan, cbm);
+        const bool uses_every_index = std::all_of(scan.in_use.begin(), scan.in_use.end(), [](bool u) { return u; });
+        IndexedImage merged;
+        const bool merging = uses_every_index && merge_repeated_colours(image, merged);
+        if (merging) {
+            scan = scan_runs(merged.pixels);
+        }
+        reason = encode_scanned(merging ? merged : image, scan, cbm);
         encoded_length = static_cast<std::uint32_t>(scan.run_bytes);
     } catch (const std::bad_alloc&) {
         reason = Reason::no_memory;

@@ -16,9 +16,12 @@ namespace bmp2cbm {
 // Compacts the palette to the indices in use, in ascending order, renumbers
 // the pixels and stores their runs in cbm when they take no more bytes than
 // the picture has pixels. encoded_length gets the bytes the runs take,
-// whether or not they are stored. Reason::all_256_colours for a picture that
-// uses every index, invalid_image for blocks that do not match the record's
-// size. On failure cbm is left empty.
+// whether or not they are stored. A picture that uses every index has its
+// entries of equal colours merged into one, at the place of the smallest
+// index among them, and its runs are those of the merged pixels;
+// Reason::all_256_colours when its 256 colours are all distinct.
+// invalid_image for blocks that do not match the record's size. On failure
+// cbm is left empty.
 BMP2CBM_API Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length);
 
 // The bytes of the CBM file for cbm: Reason::invalid_record when its blocks

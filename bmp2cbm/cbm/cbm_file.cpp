@@ -19,10 +19,10 @@ Reason save_cbm(const std::string& path, const CbmImage& cbm)
     return write_file_replacing(path, blocks);
 }
 
-Reason load_cbm(const std::string& path, CbmImage& cbm)
+namespace {
+
+Reason read_cbm(const InputFile& file, CbmImage& cbm)
 {
-    cbm = CbmImage{};
-    const InputFile file = open_input_file(path);
     if (!file) {
         return Reason::open_failed;
     }
@@ -34,6 +34,20 @@ Reason load_cbm(const std::string& path, CbmImage& cbm)
         return read;
     }
     return decode_cbm(bytes, cbm);
+}
+
+}  // namespace
+
+Reason load_cbm(const std::string& path, CbmImage& cbm)
+{
+    cbm = CbmImage{};
+    return read_cbm(open_input_file(path), cbm);
+}
+
+Reason read_cbm_from(int descriptor, CbmImage& cbm)
+{
+    cbm = CbmImage{};
+    return read_cbm(open_input_descriptor(descriptor), cbm);
 }
 
 }  // namespace bmp2cbm

@@ -17,4 +17,8 @@ BMP2CBM_API Reason save_cbm(const std::string& path, const CbmImage& cbm);
 // cbm_max_file_size + 1 bytes, so a huge file is never read whole.
 BMP2CBM_API Reason load_cbm(const std::string& path, CbmImage& cbm);
 
+// The same from a descriptor open for reading (standard input, a pipe),
+// which is left open.
+BMP2CBM_API Reason read_cbm_from(int descriptor, CbmImage& cbm);
+
 }  // namespace bmp2cbm

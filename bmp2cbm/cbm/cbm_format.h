@@ -13,11 +13,13 @@
 //   8 + 3N  L      runs: L / 2 pairs of an index (below N) and a length (1 to 255)
 //
 // The file holds exactly 8 + 3N + L bytes. The palette lists the indices in
-// use in ascending order of their index in the source picture. The runs cover
-// the pixels top row first, each row left to right, and a run carries on from
-// the end of one row into the next; their lengths add up to width x height,
-// which is at most 65,535. No run is longer than 255 pixels: 300 equal pixels
-// give runs of 255 and 45.
+// use in ascending order of their index in the source picture; a picture
+// that uses all 256 indices has its entries of equal colours merged into the
+// one of the smallest index, and is refused when they are all distinct. The
+// runs cover the pixels top row first, each row left to right, and a run
+// carries on from the end of one row into the next; their lengths add up to
+// width x height, which is at most 65,535. No run is longer than 255 pixels:
+// 300 equal pixels give runs of 255 and 45.
 //
 // When the runs would take more bytes than the picture has pixels, they are
 // not stored: the file then holds width 0, height 0, L = 0 and the palette

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <filesystem>
 #include <new>
+#include <unistd.h>
 
 #include "bmp2cbm/file/file_read_internal.h"
 
@@ -17,6 +19,21 @@ InputFile open_input_file(const std::string& path)
     if (file) {
         std::setvbuf(file.get(), nullptr, _IONBF, 0);
     }
+    return file;
+}
+
+InputFile open_input_descriptor(int descriptor)
+{
+    const int duplicate = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (duplicate < 0) {
+        return InputFile();
+    }
+    InputFile file(fdopen(duplicate, "rb"));
+    if (!file) {
+        close(duplicate);
+        return file;
+    }
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     return file;
 }
 

@@ -28,6 +28,10 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // blocks straight into memory); empty when that fails.
 InputFile open_input_file(const std::string& path);
 
+// The same for a descriptor that is open already (standard input): the
+// stream reads a duplicate of it, so closing the stream leaves it open.
+InputFile open_input_descriptor(int descriptor);
+
 // An allocator that leaves new elements uninitialised when no value is
 // given, so that growing a block only to read into it costs no zero-fill.
 template <class T>

@@ -12,4 +12,8 @@ namespace bmp2cbm {
 // that ignores case).
 BMP2CBM_API bool names_same_file(const std::string& a, const std::string& b);
 
+// True when the open descriptor and path are one regular file on disk, as
+// when standard input or output is redirected from or to the file at path.
+BMP2CBM_API bool descriptor_names_file(int descriptor, const std::string& path);
+
 }  // namespace bmp2cbm

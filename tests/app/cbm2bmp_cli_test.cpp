@@ -28,15 +28,6 @@ protected:
     ScratchDir scratch;
 };
 
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
 Bytes repeated(std::size_t count, Bytes part)
 {
     Bytes all;
@@ -46,15 +37,16 @@ Bytes repeated(std::size_t count, Bytes part)
     return all;
 }
 
-// valid_cbm() as a BMP file: 5 x 3, three entries, rows padded to 8 bytes.
+// valid_cbm() as a BMP file: 5 x 3, three entries, so 4 bits a pixel, rows
+// padded to 4 bytes.
 const Bytes valid_bmp = joined({
-    {'B', 'M', 90, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
-     40, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 1, 0, 8, 0,
-     0, 0, 0, 0, 24, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
+    {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
+     40, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 1, 0, 4, 0,
+     0, 0, 0, 0, 12, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 255, 0, 0, 255, 0, 0, 121, 81, 40, 0},  // (63, 0, 0), (0, 63, 0), (10, 20, 30) widened
-    {1, 2, 2, 2, 0, 0, 0, 0},                      // the bottom row first
-    {1, 1, 1, 1, 1, 0, 0, 0},
-    {0, 0, 0, 0, 1, 0, 0, 0}});
+    {0x12, 0x22, 0x00, 0},                         // the bottom row first: 1, 2, 2, 2, 0
+    {0x11, 0x11, 0x10, 0},                         // 1, 1, 1, 1, 1
+    {0x00, 0x00, 0x10, 0}});                       // 0, 0, 0, 0, 1
 
 TEST_F(Cbm2Bmp, WritesThePictureSilently)
 {
@@ -69,37 +61,50 @@ TEST_F(Cbm2Bmp, WritesASwatchOfAPaletteOnlyFile)
 {
     write_bytes(scratch.path / "pal.cbm", {0x63, 0, 0, 0, 0, 3, 0, 0, 1, 2, 3, 63, 62, 61, 32, 16, 8});
     expect_silent_exit(view({"pal.cbm", "swatch.bmp"}), 0);
-    // 24 x 8: one 8 x 8 square for each entry.
+    // 24 x 8 at 4 bits a pixel: one 8 x 8 square for each entry.
     const Bytes swatch = joined({
-        {'B', 'M', 0x02, 1, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
-         40, 0, 0, 0, 24, 0, 0, 0, 8, 0, 0, 0, 1, 0, 8, 0,
-         0, 0, 0, 0, 192, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
+        {'B', 'M', 162, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
+         40, 0, 0, 0, 24, 0, 0, 0, 8, 0, 0, 0, 1, 0, 4, 0,
+         0, 0, 0, 0, 96, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
         {12, 8, 4, 0, 247, 251, 255, 0, 32, 65, 130, 0},
-        repeated(8, joined({Bytes(8, 0), Bytes(8, 1), Bytes(8, 2)}))});
+        repeated(8, joined({Bytes(4, 0x00), Bytes(4, 0x11), Bytes(4, 0x22)}))});
     EXPECT_EQ(read_bytes(scratch.path / "swatch.bmp"), swatch);
 }
 
-// An output name ending in .png, in any case, gets a palette PNG of the
-// same picture as the BMP; any other name gets the BMP.
+// The output's kind comes from its name: one ending in .bmp in any case
+// gets the BMP, one ending in .png in any case a palette PNG of the same
+// picture; any other name is refused with status 17 before anything is
+// read, and an earlier file of that name stays as it was.
+enum class Kind { bmp, png, refused };
+
 struct OutputName {
     const char* name;
-    bool png;
+    Kind kind;
 };
 
 void PrintTo(const OutputName& c, std::ostream* out) { *out << c.name; }
 
 class OutputKind : public Cbm2Bmp, public testing::WithParamInterface<OutputName> {};
 
-TEST_P(OutputKind, PngNamesGetAPngOfTheSamePicture)
+TEST_P(OutputKind, ComesFromTheName)
 {
     write_bytes(scratch.path / "in.cbm", valid_cbm());
     const std::string name = GetParam().name;
+    if (GetParam().kind == Kind::refused) {
+        const Bytes earlier{'o', 'l', 'd'};
+        write_bytes(scratch.path / name, earlier);
+        expect_silent_exit(view({"in.cbm", name}), 17);
+        EXPECT_EQ(read_bytes(scratch.path / name), earlier);
+        fs::remove(scratch.path / "in.cbm");
+        expect_silent_exit(view({"in.cbm", name}), 17, "before the input is read");
+        return;
+    }
     expect_silent_exit(view({"in.cbm", name}), 0);
     Names expected{"in.cbm", name};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries_of(scratch.path), expected);
     const Bytes written = read_bytes(scratch.path / name);
-    if (!GetParam().png) {
+    if (GetParam().kind == Kind::bmp) {
         EXPECT_EQ(written, valid_bmp);
         return;
     }
@@ -114,12 +119,105 @@ TEST_P(OutputKind, PngNamesGetAPngOfTheSamePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OutputKind, testing::Values(
-    OutputName{"out.png", true},
-    OutputName{"OUT.PNG", true},
-    OutputName{"out.Png", true},
-    OutputName{"sub.png.bmp", false},
-    OutputName{"outpng", false},
-    OutputName{"out.pngx", false}));
+    OutputName{"out.bmp", Kind::bmp},
+    OutputName{"OUT.BMP", Kind::bmp},
+    OutputName{"out.bMp", Kind::bmp},
+    OutputName{"sub.png.bmp", Kind::bmp},
+    OutputName{".bmp", Kind::bmp},
+    OutputName{"out.png", Kind::png},
+    OutputName{"OUT.PNG", Kind::png},
+    OutputName{"out.Png", Kind::png},
+    OutputName{"view.bmp.png", Kind::png},
+    OutputName{"out.gif", Kind::refused},
+    OutputName{"outpng", Kind::refused},
+    OutputName{"out.pngx", Kind::refused},
+    OutputName{"out.bmp.", Kind::refused},
+    OutputName{"out.bm", Kind::refused},
+    OutputName{"noextension", Kind::refused},
+    OutputName{"--", Kind::refused},
+    OutputName{"-.cbm", Kind::refused}));
+
+// "-" as the input reads the CBM file from standard input, as the output
+// writes the BMP to standard output, and nothing else goes there.
+TEST_F(Cbm2Bmp, ADashReadsStandardInputAndWritesStandardOutput)
+{
+    write_bytes(scratch.path / "in.cbm", valid_cbm());
+    const ProcessResult to_stdout = view({"in.cbm", "-"});
+    EXPECT_EQ(to_stdout.exit_status, 0);
+    EXPECT_EQ(to_stdout.standard_output, std::string(valid_bmp.begin(), valid_bmp.end()));
+    EXPECT_EQ(to_stdout.standard_error, "");
+    EXPECT_EQ(entries_of(scratch.path), (Names{"in.cbm"}));
+
+    ProcessOptions piped;
+    piped.standard_input = valid_cbm();
+    expect_silent_exit(view({"-", "out.bmp"}, piped), 0);
+    EXPECT_EQ(read_bytes(scratch.path / "out.bmp"), valid_bmp);
+    expect_silent_exit(view({"-", "out.png"}, piped), 0);
+    IndexedImage from_png;
+    IndexedImage from_bmp;
+    ASSERT_EQ(decode_png(read_bytes(scratch.path / "out.png"), from_png), Reason::ok);
+    ASSERT_EQ(decode_bmp(valid_bmp, from_bmp), Reason::ok);
+    EXPECT_EQ(from_png.pixels, from_bmp.pixels);
+    EXPECT_EQ(from_png.palette, from_bmp.palette);
+
+    const ProcessResult both = view({"-", "-"}, piped);
+    EXPECT_EQ(both.exit_status, 0);
+    EXPECT_EQ(both.standard_output, std::string(valid_bmp.begin(), valid_bmp.end()));
+    EXPECT_EQ(entries_of(scratch.path), (Names{"in.cbm", "out.bmp", "out.png"}));
+}
+
+// The largest CBM file arrives whole through a pipe, and a damaged one on
+// standard input ends with its status, as from a file.
+TEST_F(Cbm2Bmp, StandardInputIsCheckedAsAFileIs)
+{
+    ProcessOptions piped;
+    piped.standard_input = largest_valid_cbm();
+    expect_silent_exit(view({"-", "out.bmp"}, piped), 0);
+    write_bytes(scratch.path / "largest.cbm", largest_valid_cbm());
+    expect_silent_exit(view({"largest.cbm", "file.bmp"}), 0);
+    EXPECT_EQ(read_bytes(scratch.path / "out.bmp"), read_bytes(scratch.path / "file.bmp"));
+    for (const DamagedCbm& damaged : damaged_cbms()) {
+        piped.standard_input = damaged.bytes;
+        expect_silent_exit(view({"-", "damaged.bmp"}, piped), damaged.exit_status, damaged.name);
+    }
+    EXPECT_FALSE(fs::exists(scratch.path / "damaged.bmp"));
+}
+
+// A standard output that cannot take the picture is status 14.
+TEST_F(Cbm2Bmp, AStandardOutputThatCannotTakeThePictureIsStatus14)
+{
+    write_bytes(scratch.path / "in.cbm", valid_cbm());
+    for (const StandardOutput output : {StandardOutput::closed, StandardOutput::full_device,
+                                        StandardOutput::unread_pipe}) {
+        ProcessOptions options;
+        options.standard_output = output;
+        expect_silent_exit(view({"in.cbm", "-"}, options), 14, "standard output " + std::to_string(int(output)));
+    }
+    EXPECT_EQ(entries_of(scratch.path), (Names{"in.cbm"}));
+}
+
+// A standard stream redirected from or to the other argument's file would
+// overwrite the input: refused with status 13, the file left as it was.
+TEST_F(Cbm2Bmp, AStandardStreamOnTheOtherArgumentsFileIsStatus13)
+{
+    const Bytes input = valid_cbm();
+    write_bytes(scratch.path / "in.cbm", input);
+    ProcessOptions appending;
+    appending.standard_output = StandardOutput::file;
+    appending.standard_output_path = "in.cbm";
+    expect_silent_exit(view({"in.cbm", "-"}, appending), 13);
+    ProcessOptions reading;
+    reading.standard_input_path = "in.cbm";
+    expect_silent_exit(view({"-", "in.cbm"}, reading), 13);
+    fs::create_symlink("in.cbm", scratch.path / "link.bmp");
+    expect_silent_exit(view({"-", "link.bmp"}, reading), 13);
+    EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), input);
+    // Another file on standard input is read as usual.
+    write_bytes(scratch.path / "other.cbm", input);
+    reading.standard_input_path = "other.cbm";
+    expect_silent_exit(view({"-", "out.bmp"}, reading), 0);
+    EXPECT_EQ(read_bytes(scratch.path / "out.bmp"), valid_bmp);
+}
 
 // A PNG holds no picture without pixels: an empty picture, whichever side
 // is 0, ends with status 16 for a PNG output and leaves an earlier one as

@@ -30,15 +30,6 @@ Bytes cut(Bytes bytes, std::size_t size)
     return bytes;
 }
 
-Bytes all_256_colours_bmp()
-{
-    Bytes pixels(256);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<std::uint8_t>(i);
-    }
-    return make_bmp(standard_bmp(16, 16, pixels));
-}
-
 // What bmp2cbm --check says of a picture, behind "NAME: ". For a picture
 // that converts, the length of its runs is the one the conversion prints,
 // put where the text holds "L".
@@ -64,7 +55,7 @@ const std::vector<CheckCase> check_cases{
     {"cut.bmp", cut(two_runs_bmp(), 1078 + 2), "truncated: the file ends inside the pixel data"},
     {"text.bmp", Bytes{'h', 'e', 'l', 'l', 'o'}, refused(Reason::unknown_kind)},
     {"missing.bmp", std::nullopt, refused(Reason::open_failed)},
-    {"all256.bmp", all_256_colours_bmp(), refused(Reason::all_256_colours)},
+    {"all256.bmp", all_256_distinct_colours_bmp(), refused(Reason::all_256_colours)},
     {"art.cbm", two_runs_bmp(), "would replace the input: the output name art.cbm names it"},
 };
 

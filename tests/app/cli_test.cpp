@@ -40,6 +40,33 @@ Bytes two_colour_bmp()
 const Bytes two_colour_cbm{0x63, 0x04, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00, 0x3F,
                            0x00, 0x00, 0x1E, 0x14, 0x0A, 0x00, 0x03, 0x01, 0x01};
 
+// 256 x 1, every entry of a grey ramp once: entry i is (i, i, i).
+Bytes grey_ramp_bmp()
+{
+    Bytes pixels(256);
+    BmpPlan plan = standard_bmp(256, 1, {});
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i);
+        plan.colours[i] = {pixels[i], pixels[i], pixels[i]};
+    }
+    plan.pixels = pixels;
+    return make_bmp(plan);
+}
+
+// The ramp reduced to 6 bits has 64 greys, each of four entries in a row:
+// 64 entries (k, k, k) and 64 runs of four.
+Bytes grey_ramp_cbm()
+{
+    Bytes cbm{0x63, 0, 1, 1, 0, 64, 128, 0};
+    for (std::uint8_t k = 0; k < 64; ++k) {
+        cbm.insert(cbm.end(), {k, k, k});
+    }
+    for (std::uint8_t k = 0; k < 64; ++k) {
+        cbm.insert(cbm.end(), {k, 4});
+    }
+    return cbm;
+}
+
 // A conversion prints the encoded length, without a line end, and writes
 // the CBM file beside the input; nothing else. A second argument is ignored.
 struct ConversionCase {
@@ -77,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Conversion, testing::Values(
     ConversionCase{"PaletteOnly", {"noise.bmp"}, make_bmp(standard_bmp(4, 1, {1, 2, 1, 2})), "noise.cbm", "8",
                    {0x63, 0, 0, 0, 0, 2, 0, 0, 0, 63, 0, 0, 63, 1}},
     ConversionCase{"EmptyPicture", {"empty.bmp"}, make_bmp(standard_bmp(3, 0, {})), "empty.cbm", "0",
-                   {0x63, 3, 0, 0, 0, 0, 0, 0}}),
+                   {0x63, 3, 0, 0, 0, 0, 0, 0}},
+    ConversionCase{"All256EntriesOfRepeatedColours", {"ramp.bmp"}, grey_ramp_bmp(), "ramp.cbm", "128",
+                   grey_ramp_cbm()}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Bmp2Cbm, NoArgumentEndsWithStatusOneAndTouchesNothing)
@@ -218,13 +247,13 @@ Bytes with_bits(std::uint16_t bits)
     return make_bmp(plan);
 }
 
-Bytes all_256_colours()
+// A width of -3 under a 16-byte header.
+Bytes negative_width()
 {
-    Bytes pixels(256);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<std::uint8_t>(i);
-    }
-    return make_bmp(standard_bmp(16, 16, pixels));
+    BmpPlan plan = standard_bmp(-3, 2, {});
+    plan.info_header_size = 16;
+    plan.pixel_data = Bytes(8, 0);
+    return make_bmp(plan);
 }
 
 // 24 bits, 256 distinct colours even when reduced to 6 bits.
@@ -258,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Statuses, Failure, testing::Values(
     FailureCase{"TooWide", make_bmp(standard_bmp(70000, 1, {})), 7},
     FailureCase{"TooManyPixels", make_bmp(standard_bmp(256, 256, {})), 7},
     FailureCase{"IndexBeyondColourTable", index_beyond_short_table(), 8},
-    FailureCase{"All256ColoursUsed", all_256_colours(), 9},
+    FailureCase{"NegativeWidth", negative_width(), 8},
+    FailureCase{"All256ColoursUsed", all_256_distinct_colours_bmp(), 9},
     FailureCase{"TrueColourOf256Colours", true_colour_of_256_colours(), 9}),
     [](const auto& info) { return info.param.name; });
 

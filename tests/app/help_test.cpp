@@ -153,6 +153,9 @@ TEST(Cbm2BmpHelp, NamesBothKindsOfOutput)
     EXPECT_NE(help.find("\n  or:  cbm2bmp INPUT.cbm OUTPUT.png\n"), std::string::npos) << help;
     EXPECT_NE(help.find("8-bit palette PNG"), std::string::npos) << help;
     EXPECT_NE(help.find("ends in .png"), std::string::npos) << help;
+    EXPECT_NE(help.find("(status 17)"), std::string::npos) << help;
+    EXPECT_NE(help.find("An INPUT of - reads standard\ninput"), std::string::npos) << help;
+    EXPECT_NE(help.find("an OUTPUT of - writes the BMP to standard output"), std::string::npos) << help;
 }
 
 // Anything else, also a near miss, is a file name: bmp2cbm cannot
@@ -215,10 +218,14 @@ TEST_F(FileNamedLikeAnOption, Cbm2BmpTakesItAsInputOrOutputBesideAnotherArgument
 
     EXPECT_EQ(run(CBM2BMP_PATH, {"--version", "from_option_name.bmp"}).exit_status, 0);
     EXPECT_EQ(run(CBM2BMP_PATH, {"./--version", "from_dotted_name.bmp"}).exit_status, 0);
-    EXPECT_EQ(run(CBM2BMP_PATH, {"in.cbm", "--help"}).exit_status, 0);
-    for (const char* output : {"from_option_name.bmp", "from_dotted_name.bmp", "--help"}) {
+    EXPECT_EQ(run(CBM2BMP_PATH, {"in.cbm", "--help.bmp"}).exit_status, 0);
+    for (const char* output : {"from_option_name.bmp", "from_dotted_name.bmp", "--help.bmp"}) {
         EXPECT_EQ(read_bytes(scratch.path / output), read_bytes(scratch.path / "plain.bmp")) << output;
     }
+    // As the output, --help is a name like any other: not one of a picture
+    // kind, so it is refused without a word.
+    expect_silent_exit(run(CBM2BMP_PATH, {"in.cbm", "--help"}), 17);
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "--help"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/bmp_builder.h"
 #include "support/bmp_fields.h"
 #include "support/bytes.h"
+#include "support/kept_palette.h"
 #include "support/print_reason.h"
 #include "support/process.h"
 #include "support/scratch_dir.h"
@@ -82,7 +83,7 @@ protected:
         EXPECT_EQ(f.file_size, bmp.size());
         EXPECT_EQ(f.info_size, 40u);
         EXPECT_EQ(f.planes, 1);
-        EXPECT_EQ(f.bits_per_pixel, 8);
+        EXPECT_EQ(f.bits_per_pixel, entries <= 2 ? 1 : entries <= 16 ? 4 : 8);
         EXPECT_EQ(f.compression, 0u);
         EXPECT_EQ(f.colour_count, entries);
         EXPECT_EQ(f.pixel_offset, 54 + 4 * entries);
@@ -254,7 +255,7 @@ const ProjectFile project_files[] = {
     {"tests/data/bmpsuite/b/badrle4ter.bmp", converts},
     {"tests/data/bmpsuite/b/badrlebis.bmp", converts},
     {"tests/data/bmpsuite/b/badrleter.bmp", converts},
-    {"tests/data/bmpsuite/b/badwidth.bmp", too_large},
+    {"tests/data/bmpsuite/b/badwidth.bmp", corrupt},
     {"tests/data/bmpsuite/b/pal8badindex.bmp", corrupt},
     {"tests/data/bmpsuite/b/reallybig.bmp", too_large},
     {"tests/data/bmpsuite/b/rgb16-880.bmp", corrupt},
@@ -371,7 +372,7 @@ const ProjectFile project_files[] = {
     {"tests/data/pngsuite/png/basi3p01.png", converts},
     {"tests/data/pngsuite/png/basi3p02.png", converts},
     {"tests/data/pngsuite/png/basi3p04.png", converts},
-    {"tests/data/pngsuite/png/basi3p08.png", too_many_colours},  // all 256 entries in use
+    {"tests/data/pngsuite/png/basi3p08.png", converts},  // all 256 entries in use, their colours repeat in 6 bits
     {"tests/data/pngsuite/png/basi4a08.png", converts},
     {"tests/data/pngsuite/png/basi4a16.png", converts},
     {"tests/data/pngsuite/png/basi6a08.png", converts},
@@ -386,7 +387,7 @@ const ProjectFile project_files[] = {
     {"tests/data/pngsuite/png/basn3p01.png", converts},
     {"tests/data/pngsuite/png/basn3p02.png", converts},
     {"tests/data/pngsuite/png/basn3p04.png", converts},
-    {"tests/data/pngsuite/png/basn3p08.png", too_many_colours},  // all 256 entries in use
+    {"tests/data/pngsuite/png/basn3p08.png", converts},  // all 256 entries in use, their colours repeat in 6 bits
     {"tests/data/pngsuite/png/basn4a08.png", converts},
     {"tests/data/pngsuite/png/basn4a16.png", converts},
     {"tests/data/pngsuite/png/basn6a08.png", converts},
@@ -406,7 +407,7 @@ const ProjectFile project_files[] = {
     {"tests/data/pngsuite/png/cdsn2c08.png", converts},
     {"tests/data/pngsuite/png/cdun2c08.png", converts},
     {"tests/data/pngsuite/png/ch1n3p04.png", converts},
-    {"tests/data/pngsuite/png/ch2n3p08.png", too_many_colours},  // all 256 entries in use
+    {"tests/data/pngsuite/png/ch2n3p08.png", converts},  // all 256 entries in use, their colours repeat in 6 bits
     {"tests/data/pngsuite/png/cm0n0g04.png", converts},
     {"tests/data/pngsuite/png/cm7n0g04.png", converts},
     {"tests/data/pngsuite/png/cm9n0g04.png", converts},
@@ -667,13 +668,12 @@ TEST_P(ProjectFiles, ConvertWithTheirStatusAndComeBack)
         expect_shows(bmp, input.width, input.height,
                      [&](std::size_t i) { return widened_entry(input, input.pixels[i]); });
     } else if (!input.pixels.empty()) {
-        const std::set<std::uint8_t> in_use(input.pixels.begin(), input.pixels.end());
-        const Bytes ascending(in_use.begin(), in_use.end());
+        const Bytes kept = kept_palette(input).entries;
         const BmpFields f = bmp_fields(bmp);
         expect_shows(bmp, static_cast<std::uint16_t>(f.width), static_cast<std::uint16_t>(f.height),
                      [&](std::size_t i) {
                          const std::size_t cell = i / f.width / 8 * 16 + i % f.width / 8;
-                         return widened_entry(input, ascending[std::min(cell, ascending.size() - 1)]);
+                         return widened_entry(input, kept[std::min(cell, kept.size() - 1)]);
                      });
     }
 }

@@ -650,6 +650,26 @@ TEST_P(Refusals, GiveTheirReasonAndLeaveTheImageEmpty)
 INSTANTIATE_TEST_SUITE_P(Cases, Refusals, testing::ValuesIn(refusal_cases()),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
+// A width is never negative: under every header kind whose width field is
+// signed (the 12-byte header's is unsigned), at every depth and either row
+// order, a negative width is corrupt, not a picture too large to read.
+TEST(DataModel, ANegativeWidthIsCorruptUnderEveryHeaderKind)
+{
+    for (const std::uint32_t header_size : {16u, 20u, 40u, 52u, 56u, 64u, 108u, 124u}) {
+        for (const std::int32_t width : {-1, -127, -65535, INT32_MIN}) {
+            for (const auto& [bits, height] : {std::pair{8, 3}, std::pair{4, -3}, std::pair{24, 2}}) {
+                const std::string what = std::to_string(header_size) + "-byte header, width " +
+                                         std::to_string(width) + ", " + std::to_string(bits) + " bits, height " +
+                                         std::to_string(height);
+                const Decoded decoded =
+                    decode(file_of(width, height, static_cast<std::uint16_t>(bits), 0, header_size));
+                EXPECT_EQ(decoded.reason, Reason::bmp_negative_width) << what;
+                EXPECT_EQ(category_of(decoded.reason), Category::corrupt) << what;
+            }
+        }
+    }
+}
+
 TEST(DataModel, AcceptsTheLargestPictures)
 {
     for (const auto& [width, height] : {std::pair{65535, 1}, std::pair{1, 65535}, std::pair{255, 257}}) {
@@ -768,7 +788,7 @@ std::vector<LoadCase> load_cases()
         {"CutInTheRows", truncated(plain, plain.size() - 4), LOAD_TRUNCATED},
         {"NotABmp", {'X', 'Y'}, LOAD_UNKNOWN_KIND},
         {"Bits64", file_of(4, 4, 64), LOAD_UNSUPPORTED},
-        {"NegativeWidth", file_of(-1, 1), LOAD_TOO_LARGE},
+        {"NegativeWidth", file_of(-1, 1), LOAD_CORRUPT},
         {"RleStreamPastTheExtent", endless_rle_file(), LOAD_TOO_LARGE},
         {"IndexPastTheTable", with_u32(plain, info_header_start + 32, 2), LOAD_CORRUPT},
         {"TooManyColours", too_many_colours_file(), LOAD_TOO_MANY_COLOURS},

@@ -191,6 +191,169 @@ void expect_run_rule(const Bytes& pixels)
     }
 }
 
+// ---------------------------------------------------------------------------
+// The 256-entry rule: a picture that uses all 256 entries has those of equal
+// colours merged into the one of the smallest index, its pixels renumbered
+// onto the merged palette and its runs found afresh; it is refused only
+// when its 256 colours are all distinct. A picture that uses fewer entries
+// keeps every one, whatever their colours.
+
+struct MergeCase {
+    const char* name;
+    IndexedImage image;
+    Reason reason;
+    Bytes palette;  // the colour_count entries expected
+    Bytes runs;     // the run data expected; empty when only the palette is stored
+    std::uint32_t encoded_length;
+};
+
+void PrintTo(const MergeCase& c, std::ostream* out) { *out << c.name; }
+
+// A picture whose palette entry i is colour_of(i).
+template <typename ColourOf>
+IndexedImage coloured(std::uint16_t width, std::uint16_t height, Bytes pixels, ColourOf colour_of)
+{
+    IndexedImage image = indexed_image(width, height, std::move(pixels));
+    for (std::size_t i = 0; i < palette_entry_count; ++i) {
+        const Bytes colour = colour_of(i);
+        std::copy(colour.begin(), colour.end(), &image.palette[3 * i]);
+    }
+    return image;
+}
+
+Bytes grey(std::size_t level)
+{
+    const auto v = static_cast<std::uint8_t>(level);
+    return {v, v, v};
+}
+
+// Entry i of indexed_image: all 256 differ.
+Bytes distinct(std::size_t i)
+{
+    return {static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(i / 4 % 64),
+            static_cast<std::uint8_t>(63 - i % 64)};
+}
+
+// Each index from first to last (inclusive) repeat times, in order.
+Bytes each_index(std::size_t first, std::size_t last, std::size_t repeat)
+{
+    Bytes pixels;
+    for (std::size_t i = first; i <= last; ++i) {
+        pixels.insert(pixels.end(), repeat, static_cast<std::uint8_t>(i));
+    }
+    return pixels;
+}
+
+// Runs of length for each index from first to last (inclusive).
+Bytes runs_of_each(std::size_t first, std::size_t last, std::uint8_t length)
+{
+    Bytes runs;
+    for (std::size_t i = first; i <= last; ++i) {
+        runs.insert(runs.end(), {static_cast<std::uint8_t>(i), length});
+    }
+    return runs;
+}
+
+Bytes palette_of(std::size_t first, std::size_t last, Bytes (*colour_of)(std::size_t))
+{
+    Bytes palette;
+    for (std::size_t i = first; i <= last; ++i) {
+        const Bytes colour = colour_of(i);
+        palette.insert(palette.end(), colour.begin(), colour.end());
+    }
+    return palette;
+}
+
+std::vector<MergeCase> merge_cases()
+{
+    std::vector<MergeCase> cases;
+    // A 256-entry grey ramp reduces to 64 greys: entries 4k to 4k + 3 become
+    // entry k, and their four pixels of one run each join into one.
+    cases.push_back({"GreyRampReducesTo64Entries",
+                     coloured(16, 16, each_index(0, 255, 1), [](std::size_t i) { return grey(i / 4); }),
+                     Reason::ok, palette_of(0, 63, grey), runs_of_each(0, 63, 4), 128});
+    cases.push_back({"AllColoursDistinctIsRefused", coloured(16, 16, each_index(0, 255, 1), distinct),
+                     Reason::all_256_colours, {}, {}, 0});
+    // The last entry repeats the first: its pixels take index 0.
+    cases.push_back({"LastEntryRepeatsTheFirst",
+                     coloured(32, 32, each_index(0, 255, 4),
+                              [](std::size_t i) { return distinct(i == 255 ? 0 : i); }),
+                     Reason::ok, palette_of(0, 254, distinct), joined({runs_of_each(0, 254, 4), {0, 4}}), 512});
+    // Entries 200 and 5 are equal and 200's pixels come first: the merged
+    // entry stays at 5's place, and the entries behind 200 move up by one.
+    {
+        Bytes pixels = joined({Bytes(8, 200), Bytes(4, 5), each_index(0, 255, 4)});
+        pixels.resize(32 * 33, 255);
+        Bytes runs = joined({{5, 12}, runs_of_each(0, 199, 4), {5, 4}, runs_of_each(200, 254, 4)});
+        runs.back() = 4 + 32 * 33 - 12 - 1024;
+        Bytes palette = palette_of(0, 199, distinct);
+        const Bytes behind = palette_of(201, 255, distinct);
+        palette.insert(palette.end(), behind.begin(), behind.end());
+        cases.push_back({"TheSmallestIndexKeepsTheMergedPlace",
+                         coloured(32, 33, pixels, [](std::size_t i) { return distinct(i == 200 ? 5 : i); }),
+                         Reason::ok, palette, runs, 2 * 257});
+    }
+    // Entries 0 and 1 are equal: 300 pixels alternating between them become
+    // one stretch, split at 255.
+    {
+        Bytes pixels;
+        for (std::size_t i = 0; i < 300; ++i) {
+            pixels.push_back(static_cast<std::uint8_t>(i % 2));
+        }
+        const Bytes rest = each_index(2, 255, 1);
+        pixels.insert(pixels.end(), rest.begin(), rest.end());
+        cases.push_back({"MergedNeighboursJoinIntoRunsOfAtMost255",
+                         coloured(277, 2, pixels, [](std::size_t i) { return distinct(i == 1 ? 0 : i); }),
+                         Reason::ok, palette_of(0, 254, [](std::size_t i) { return distinct(i == 0 ? 0 : i + 1); }),
+                         joined({{0, 255, 0, 45}, runs_of_each(1, 254, 1)}), 512});
+    }
+    // The ramp in an order where no two neighbours merge: 256 runs take more
+    // bytes than the pixels, so the merged palette is stored alone.
+    {
+        Bytes pixels(256);
+        for (std::size_t j = 0; j < pixels.size(); ++j) {
+            pixels[j] = static_cast<std::uint8_t>(j * 4 % 256 + j / 64);
+        }
+        cases.push_back({"MergedPaletteStoredAlone",
+                         coloured(16, 16, pixels, [](std::size_t i) { return grey(i / 4); }), Reason::ok,
+                         palette_of(0, 63, grey), {}, 512});
+    }
+    // Fewer than 256 entries in use: equal colours stay apart.
+    cases.push_back({"TwoUsedEntriesOfOneColourStayTwo",
+                     coloured(6, 1, {3, 3, 3, 9, 9, 9}, [](std::size_t) { return grey(10); }), Reason::ok,
+                     joined({grey(10), grey(10)}), {0, 3, 1, 3}, 4});
+    cases.push_back({"255UsedEntriesOfOneColourStay255",
+                     coloured(5, 51, each_index(0, 254, 1), [](std::size_t) { return grey(0); }), Reason::ok,
+                     palette_of(0, 254, [](std::size_t) { return grey(0); }), {}, 510});
+    return cases;
+}
+
+class AllEntriesInUse : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(AllEntriesInUse, MergeEqualColoursOnlyWhenEveryEntryIsUsed)
+{
+    const MergeCase& c = GetParam();
+    ASSERT_EQ(c.image.pixels.size(), std::size_t{c.image.width} * c.image.height);
+    CodePathChoice choice(CodePath::plain);
+    for (const CodePath path : available_code_paths()) {
+        choice.use(path);
+        SCOPED_TRACE(code_path_name(path));
+        CbmImage cbm;
+        std::uint32_t length = 99;
+        ASSERT_EQ(encode_cbm(c.image, cbm, length), c.reason);
+        EXPECT_EQ(length, c.encoded_length);
+        ASSERT_EQ(std::size_t{cbm.colour_count} * 3, c.palette.size());
+        EXPECT_TRUE(std::equal(c.palette.begin(), c.palette.end(), cbm.palette.begin()));
+        EXPECT_EQ(cbm.data, c.runs);
+        EXPECT_EQ(cbm.data_length, c.runs.size());
+        EXPECT_EQ(cbm.width, c.runs.empty() ? 0 : c.image.width);
+        EXPECT_EQ(cbm.height, c.runs.empty() ? 0 : c.image.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, AllEntriesInUse, testing::ValuesIn(merge_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Runs longer than 255 are split wherever the stretch of equal pixels lies;
 // the AVX2 path compares the pixels 32 at a time, in words of 64 and blocks
 // of 128, so the cases put the edges of the stretch on, next to and between

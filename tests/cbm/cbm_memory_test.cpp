@@ -50,10 +50,10 @@ struct MemoryCase {
     Reason reason;  // with every allocation let through
 };
 
-MemoryCase encoding(std::string name, const Bytes& pixels, Reason reason)
+MemoryCase encoding_image(std::string name, IndexedImage picture, Reason reason)
 {
     return {"encode_cbm, " + name,
-            [image = indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels)](bool& left_filled) {
+            [image = std::move(picture)](bool& left_filled) {
                 CbmImage cbm;
                 std::uint32_t length = 0;
                 const Reason reason = encode_cbm(image, cbm, length);
@@ -61,6 +61,25 @@ MemoryCase encoding(std::string name, const Bytes& pixels, Reason reason)
                 return reason;
             },
             reason};
+}
+
+MemoryCase encoding(std::string name, const Bytes& pixels, Reason reason)
+{
+    return encoding_image(std::move(name), indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), reason);
+}
+
+// Every index of 256 once, entry i the grey i / 4: the entries merge.
+IndexedImage grey_ramp()
+{
+    Bytes pixels(256);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i);
+    }
+    IndexedImage image = indexed_image(256, 1, pixels);
+    for (std::size_t i = 0; i < image.palette.size(); ++i) {
+        image.palette[i] = static_cast<std::uint8_t>(i / 3 / 4);
+    }
+    return image;
 }
 
 MemoryCase serializing(std::string name, const Bytes& file)
@@ -125,6 +144,7 @@ std::vector<MemoryCase> memory_cases()
         encoding("palette only", noise, Reason::ok),
         encoding("no pixels", {}, Reason::ok),
         encoding("all 256 indices", all_256, Reason::all_256_colours),
+        encoding_image("all 256 indices of repeated colours", grey_ramp(), Reason::ok),
         serializing("runs stored", valid_cbm()),
         serializing("largest file", largest_valid_cbm()),
         serializing("palette only", palette_only_cbm()),

@@ -49,7 +49,7 @@ TEST_P(Savers, WriteTheFileWholeOrLeaveThePathAsItWas)
     EXPECT_EQ(saver.save((scratch.path / "missing" / name).string(), image, 1), Reason::save_create_failed);
     const std::string directory = std::string("dir") + saver.extension;
     std::filesystem::create_directory(scratch.path / directory);
-    EXPECT_EQ(saver.save((scratch.path / directory).string(), image, 1), Reason::save_replace_failed);
+    EXPECT_EQ(saver.save((scratch.path / directory).string(), image, 1), Reason::save_is_directory);
     EXPECT_EQ(read_bytes(path), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{directory, name}));
 }

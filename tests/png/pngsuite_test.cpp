@@ -254,12 +254,18 @@ TEST_P(PngSuiteFiles, DecodeWithTheirReason)
     EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);
     EXPECT_EQ(image.palette.size(), palette_block_size);
     // A picture that loads also converts, unless it is a palette picture
-    // using all 256 indices (per its reference), as for any palettized kind.
+    // using all 256 indices (per its reference) whose 256 colours differ
+    // once reduced to 6 bits, as for any palettized kind.
     const NetpbmPicture indices = read_netpbm(suite_dir + "reference/" + name_of(GetParam()) + ".pgm");
     const bool all_256 = std::set<std::uint16_t>(indices.samples.begin(), indices.samples.end()).size() == 256;
+    std::set<Bytes> reduced_colours;
+    for (std::size_t i = 0; i < palette_entry_count; ++i) {
+        reduced_colours.insert(Bytes(&image.palette[3 * i], &image.palette[3 * i + 3]));
+    }
+    const bool refused = all_256 && reduced_colours.size() == palette_entry_count;
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
-    EXPECT_EQ(encode_cbm(image, cbm, encoded_length), all_256 ? Reason::all_256_colours : Reason::ok);
+    EXPECT_EQ(encode_cbm(image, cbm, encoded_length), refused ? Reason::all_256_colours : Reason::ok);
 }
 
 bool is_readable(Reason reason) { return reason == Reason::ok || reason == Reason::too_many_colours; }

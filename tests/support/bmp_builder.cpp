@@ -154,6 +154,18 @@ BmpPlan standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::u
     return plan;
 }
 
+std::vector<std::uint8_t> all_256_distinct_colours_bmp()
+{
+    std::vector<std::uint8_t> pixels(256);
+    BmpPlan plan = standard_bmp(16, 16, {});
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i);
+        plan.colours[i] = {static_cast<std::uint8_t>((i & 63) << 2), static_cast<std::uint8_t>((i >> 6) << 2), 0};
+    }
+    plan.pixels = pixels;
+    return make_bmp(plan);
+}
+
 IndexedImage indexed_image(std::uint16_t width, std::uint16_t height, std::vector<std::uint8_t> pixels)
 {
     IndexedImage image;

@@ -52,6 +52,10 @@ void set_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t valu
 // The standard layout: 40-byte header, 256 colours, offset 1078.
 BmpPlan standard_bmp(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> pixels);
 
+// 16 x 16, every index of a 256-entry table once, the 256 colours distinct
+// even reduced to 6 bits: a picture no CBM file can hold.
+std::vector<std::uint8_t> all_256_distinct_colours_bmp();
+
 // A picture as loaded, for tests that start behind the decoder. Palette
 // entry i is (i % 64, i / 4 % 64, 63 - i % 64), so neighbouring entries differ.
 bmp2cbm::IndexedImage indexed_image(std::uint16_t width, std::uint16_t height, std::vector<std::uint8_t> pixels);

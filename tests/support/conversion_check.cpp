@@ -7,6 +7,7 @@
 #include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_format.h"
 #include "bmp2cbm/loader/load_picture.h"
+#include "support/kept_palette.h"
 
 using namespace bmp2cbm;
 
@@ -94,7 +95,12 @@ bool is_reason_of_decoding(Reason reason)
     case png_write_refused:
     case save_create_failed:
     case save_write_failed:
-    case save_replace_failed: return false;
+    case save_replace_failed:
+    case save_open_failed:
+    case save_is_directory:
+    case save_block_device:
+    case save_link_loop:
+    case save_link_not_followed: return false;
     }
     return false;
 }
@@ -145,32 +151,22 @@ std::size_t read_u16(const std::vector<std::uint8_t>& bytes, std::size_t at)
 }
 
 // Reads a valid CBM file back and compares it with the picture: the palette
-// lists the entries of the indices in use in ascending order, and the runs,
-// when stored, give every pixel in order.
-bool cbm_shows_picture(const std::vector<std::uint8_t>& cbm, const IndexedImage& image)
+// lists the entries kept (kept_palette.h), and the runs, when stored, give
+// every pixel's index among them in order.
+bool cbm_shows_picture(const std::vector<std::uint8_t>& cbm, const IndexedImage& image, const KeptPalette& kept)
 {
-    std::vector<std::uint8_t> old_index_of;  // new index -> index in the picture
-    std::array<bool, palette_entry_count> in_use{};
-    for (const std::uint8_t index : image.pixels) {
-        in_use[index] = true;
-    }
-    for (std::size_t index = 0; index < palette_entry_count; ++index) {
-        if (in_use[index]) {
-            old_index_of.push_back(static_cast<std::uint8_t>(index));
-        }
-    }
-    if (cbm[5] != old_index_of.size()) {
+    if (cbm[5] != kept.entries.size()) {
         return false;
     }
-    for (std::size_t k = 0; k < old_index_of.size(); ++k) {
-        const auto entry = image.palette.begin() + old_index_of[k] * palette_entry_size;
+    for (std::size_t k = 0; k < kept.entries.size(); ++k) {
+        const auto entry = image.palette.begin() + kept.entries[k] * palette_entry_size;
         if (!std::equal(entry, entry + palette_entry_size, cbm.begin() + cbm_header_size + k * palette_entry_size)) {
             return false;
         }
     }
 
     const std::size_t pixel_count = image.pixels.size();
-    const bool stored = expected_encoded_length(image.pixels) <= pixel_count;
+    const bool stored = expected_encoded_length(kept.pixels) <= pixel_count;
     const std::size_t width = read_u16(cbm, 1);
     const std::size_t height = read_u16(cbm, 3);
     if (!stored) {
@@ -180,10 +176,10 @@ bool cbm_shows_picture(const std::vector<std::uint8_t>& cbm, const IndexedImage&
         return false;
     }
     std::vector<std::uint8_t> pixels;
-    for (std::size_t at = cbm_header_size + old_index_of.size() * palette_entry_size; at < cbm.size(); at += 2) {
-        pixels.insert(pixels.end(), cbm[at + 1], old_index_of[cbm[at]]);
+    for (std::size_t at = cbm_header_size + kept.entries.size() * palette_entry_size; at < cbm.size(); at += 2) {
+        pixels.insert(pixels.end(), cbm[at + 1], cbm[at]);
     }
-    return pixels == image.pixels;
+    return pixels == kept.pixels;
 }
 
 void check_encoding(ConversionCheck& check)
@@ -191,12 +187,9 @@ void check_encoding(ConversionCheck& check)
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
     check.encoded = encode_cbm(check.image, cbm, encoded_length);
+    const KeptPalette kept = kept_palette(check.image);
     if (check.encoded == Reason::all_256_colours) {
-        std::array<bool, palette_entry_count> in_use{};
-        for (const std::uint8_t index : check.image.pixels) {
-            in_use[index] = true;
-        }
-        if (std::count(in_use.begin(), in_use.end(), true) != palette_entry_count) {
+        if (!kept.refused) {
             check.fault = FAULT_COLOURS_WRONGLY_REFUSED;
         } else if (!is_empty(cbm)) {
             check.fault = FAULT_CBM_FILLED_ON_FAILURE;
@@ -207,7 +200,7 @@ void check_encoding(ConversionCheck& check)
         check.fault = FAULT_ENCODE_REFUSED_IMAGE;
         return;
     }
-    if (encoded_length != expected_encoded_length(check.image.pixels)) {
+    if (encoded_length != expected_encoded_length(kept.pixels)) {
         check.fault = FAULT_ENCODED_LENGTH_WRONG;
         return;
     }
@@ -218,7 +211,7 @@ void check_encoding(ConversionCheck& check)
     check.cbm_fault = check_cbm_bytes(check.cbm);
     if (check.cbm_fault != CBM_VALID) {
         check.fault = FAULT_CBM_INVALID;
-    } else if (!cbm_shows_picture(check.cbm, check.image)) {
+    } else if (!cbm_shows_picture(check.cbm, check.image, kept)) {
         check.fault = FAULT_CBM_SHOWS_ANOTHER_PICTURE;
     }
 }

@@ -27,7 +27,7 @@ enum ConversionFault : std::uint8_t {
     FAULT_ENCODED_LENGTH_WRONG = 8,        // not two bytes for each run of at most 255 equal pixels
     FAULT_CBM_INVALID = 9,                 // the bytes break a rule of the format: see cbm_fault
     FAULT_CBM_SHOWS_ANOTHER_PICTURE = 10,  // header, palette or runs do not give the decoded picture
-    FAULT_COLOURS_WRONGLY_REFUSED = 11,    // encode_cbm refused a picture using fewer than 256 colours
+    FAULT_COLOURS_WRONGLY_REFUSED = 11,    // encode_cbm refused a picture of fewer than 256 distinct colours
     FAULT_SERIALIZE_REFUSED_RECORD = 12,   // serialize_cbm refused a record encode_cbm made
 };
 

@@ -76,10 +76,22 @@ bool same_name(std::string_view a, std::string_view b)
 
 // Replaces the child's descriptor 1 as asked; ends the child when that
 // cannot be done, so a test never runs with the wrong output.
-void redirect_standard_output(StandardOutput target)
+// Puts the file at path, opened with flags, on descriptor; ends the child
+// when that cannot be done.
+void put_file_on(int descriptor, const std::string& path, int flags)
+{
+    const int opened = open(path.c_str(), flags, 0666);
+    if (opened < 0 || dup2(opened, descriptor) < 0) {
+        _exit(124);
+    }
+    close(opened);
+}
+
+void redirect_standard_output(StandardOutput target, const std::string& path)
 {
     switch (target) {
     case StandardOutput::captured: return;
+    case StandardOutput::file: put_file_on(STDOUT_FILENO, path, O_WRONLY | O_APPEND | O_CREAT); return;
     case StandardOutput::closed: close(STDOUT_FILENO); return;
     case StandardOutput::full_device: {
         const int full = open("/dev/full", O_WRONLY);
@@ -102,16 +114,22 @@ void redirect_standard_output(StandardOutput target)
 }
 
 [[noreturn]] void become_child(const std::vector<std::string>& arguments, const ProcessOptions& options,
-                               int out_pipe[2], int err_pipe[2], int measure_pipe[2])
+                               int out_pipe[2], int err_pipe[2], int measure_pipe[2], int in_pipe[2])
 {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
-    redirect_standard_output(options.standard_output);
+    if (options.standard_input) {
+        dup2(in_pipe[0], STDIN_FILENO);
+    }
     if (!options.peak_rss_runner.empty()) {
         dup2(measure_pipe[1], measurement_descriptor);
     }
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
         _exit(126);
+    }
+    redirect_standard_output(options.standard_output, options.standard_output_path);
+    if (!options.standard_input && !options.standard_input_path.empty()) {
+        put_file_on(STDIN_FILENO, options.standard_input_path, O_RDONLY);
     }
     if (options.file_size_limit) {
         signal(SIGXFSZ, options.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
@@ -164,28 +182,60 @@ void close_both(int pipe_ends[2])
 
 }  // namespace
 
+// The bytes for the child's standard input, written whole into a pipe made
+// large enough to hold them, so that the writer never waits for the child.
+bool fill_input_pipe(int in_pipe[2], const std::vector<std::uint8_t>& bytes)
+{
+    if (pipe2(in_pipe, O_CLOEXEC) != 0) {
+        return false;
+    }
+    if (bytes.size() > 4096) {
+        fcntl(in_pipe[1], F_SETPIPE_SZ, static_cast<int>(bytes.size()));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(in_pipe[1], bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0) {
+            close_both(in_pipe);
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    close(in_pipe[1]);
+    in_pipe[1] = -1;
+    return true;
+}
+
 RunningProcess start_process(const std::vector<std::string>& arguments, const ProcessOptions& options)
 {
     RunningProcess process;
     int out_pipe[2];
     int err_pipe[2];
     int measure_pipe[2];
+    int in_pipe[2] = {-1, -1};
+    if (options.standard_input && !fill_input_pipe(in_pipe, *options.standard_input)) {
+        return process;
+    }
     if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+        close(in_pipe[0]);
         return process;
     }
     if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        close(in_pipe[0]);
         close_both(out_pipe);
         return process;
     }
     if (pipe2(measure_pipe, O_CLOEXEC) != 0) {
+        close(in_pipe[0]);
         close_both(out_pipe);
         close_both(err_pipe);
         return process;
     }
     process.pid = fork();
     if (process.pid == 0) {
-        become_child(arguments, options, out_pipe, err_pipe, measure_pipe);
+        become_child(arguments, options, out_pipe, err_pipe, measure_pipe, in_pipe);
     }
+    close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
     close(measure_pipe[1]);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ enum class StandardOutput {
     closed,       // descriptor 1 not open at all
     full_device,  // /dev/full: every write fails as if the disk were full
     unread_pipe,  // a pipe whose read end is closed
+    file,         // ProcessOptions::standard_output_path, opened for appending
 };
 
 struct ProcessOptions {
@@ -37,6 +39,12 @@ struct ProcessOptions {
     // NAME=value entries added to the child's environment.
     std::vector<std::string> environment;
     StandardOutput standard_output = StandardOutput::captured;
+    std::string standard_output_path;  // for StandardOutput::file, relative to the working directory
+    // Descriptor 0: these bytes through a pipe when set; else the file at
+    // standard_input_path (relative to the working directory) when that is
+    // not empty; else the test's own.
+    std::optional<std::vector<std::uint8_t>> standard_input;
+    std::string standard_input_path;
     // When not negative, the child waits until it reads one byte from this
     // descriptor before it runs the program, so that many can start at once.
     int start_gate = -1;
