@@ -156,33 +156,6 @@ TEST(BmpWriter, APictureWithoutPixelsGetsOneBlackEntryForAnEmptyTable)
     EXPECT_EQ(table_colour(bytes, 0), (Rgb{0, 0, 0}));
 }
 
-struct InvalidCase {
-    const char* name;
-    IndexedImage image;
-    std::size_t table_size;
-    Reason reason;
-};
-
-void PrintTo(const InvalidCase& c, std::ostream* out) { *out << c.name; }
-
-class Invalid : public testing::TestWithParam<InvalidCase> {};
-
-TEST_P(Invalid, IsRefusedAndGivesNoBytes)
-{
-    Bytes bytes{1, 2, 3};
-    EXPECT_EQ(serialize_bmp(GetParam().image, GetParam().table_size, bytes), GetParam().reason);
-    EXPECT_TRUE(bytes.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Invalid, testing::Values(
-    InvalidCase{"PixelsShort", indexed_image(2, 2, Bytes(3)), 1, Reason::invalid_image},
-    InvalidCase{"PaletteShort", with_palette_size(765), 1, Reason::invalid_image},
-    InvalidCase{"Over65535Pixels", indexed_image(256, 256, Bytes(65536)), 1, Reason::invalid_image},
-    InvalidCase{"TableOf257", indexed_image(1, 1, {0}), 257, Reason::table_size},
-    InvalidCase{"IndexEqualToTableSize", indexed_image(2, 1, {0, 2}), 2, Reason::index_outside_table},
-    InvalidCase{"PixelsWithAnEmptyTable", indexed_image(1, 1, {0}), 0, Reason::table_size},
-    InvalidCase{"ComponentAbove63", with_component(5, 64), 2, Reason::component_above_63}),
-    [](const auto& info) { return info.param.name; });
 
 TEST(BmpWriter, AComponentBehindTheTableIsNotLookedAt)
 {

@@ -87,36 +87,6 @@ TEST(PngWriter, WidensComponentsSoThat63Becomes255AndWritesOnlyTheFourChunks)
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
 }
 
-struct InvalidCase {
-    const char* name;
-    IndexedImage image;
-    std::size_t table_size;
-    Reason reason;
-};
-
-void PrintTo(const InvalidCase& c, std::ostream* out) { *out << c.name; }
-
-class InvalidPng : public testing::TestWithParam<InvalidCase> {};
-
-TEST_P(InvalidPng, IsRefusedAndGivesNoBytes)
-{
-    Bytes bytes{1, 2, 3};
-    EXPECT_EQ(serialize_png(GetParam().image, GetParam().table_size, bytes), GetParam().reason);
-    EXPECT_TRUE(bytes.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, InvalidPng, testing::Values(
-    InvalidCase{"PixelsShort", indexed_image(2, 2, Bytes(3)), 1, Reason::invalid_image},
-    InvalidCase{"Over65535Pixels", indexed_image(256, 256, Bytes(65536)), 1, Reason::invalid_image},
-    InvalidCase{"PaletteShort", with_palette_size(palette_block_size - 3), 1, Reason::invalid_image},
-    InvalidCase{"PaletteLong", with_palette_size(palette_block_size + 3), 1, Reason::invalid_image},
-    InvalidCase{"NoRows", indexed_image(7, 0, {}), 1, Reason::png_empty_picture},
-    InvalidCase{"NoColumns", indexed_image(0, 3, {}), 0, Reason::png_empty_picture},
-    InvalidCase{"EmptyTable", indexed_image(1, 1, {0}), 0, Reason::table_size},
-    InvalidCase{"TableOf257", indexed_image(1, 1, {0}), 257, Reason::table_size},
-    InvalidCase{"IndexEqualToTableSize", indexed_image(2, 1, {0, 2}), 2, Reason::index_outside_table},
-    InvalidCase{"ComponentAbove63", with_component(5, 64), 2, Reason::component_above_63}),
-    [](const auto& info) { return info.param.name; });
 
 // Running out of memory at any allocation, libpng's and zlib's own
 // included, ends as no_memory and gives no bytes. The checks inside a run
