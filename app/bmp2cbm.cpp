@@ -10,14 +10,27 @@
 #include "app/exit_status.h"
 #include "app/load_and_encode.h"
 #include "app/output_name.h"
+#include "app/output_path.h"
+#include "app/same_file.h"
 #include "app/signals.h"
 #include "app/standard_output.h"
-#include "bmp2cbm/cbm/cbm_file.h"
-#include "bmp2cbm/file/same_file.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 
 using namespace bmp2cbm;
 
 namespace {
+
+// The CBM file at output: the runs go out from the record itself, behind
+// the header and palette.
+Reason save(const std::string& output, const CbmImage& cbm)
+{
+    std::vector<std::uint8_t> head;
+    if (const Reason serialized = serialize_cbm_head(cbm, head); serialized != Reason::ok) {
+        return serialized;
+    }
+    const std::span<const std::uint8_t> blocks[] = {head, cbm_run_data(cbm)};
+    return write_output(output, blocks);
+}
 
 int convert(const std::string& input, bool can_print)
 {
@@ -29,7 +42,7 @@ int convert(const std::string& input, bool can_print)
     if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
         return status_of(reason);
     }
-    const Reason saved = save_cbm(output, encoded.cbm);
+    const Reason saved = save(output, encoded.cbm);
     free_cbm_image(encoded.cbm);
     if (saved != Reason::ok) {
         return status_of(saved);

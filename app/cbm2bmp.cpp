@@ -10,13 +10,15 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/output_name.h"
+#include "app/output_path.h"
+#include "app/same_file.h"
 #include "app/signals.h"
 #include "app/standard_output.h"
+#include "bmp2cbm/bmp/bmp_encode.h"
 #include "bmp2cbm/bmp/bmp_file.h"
 #include "bmp2cbm/cbm/cbm_file.h"
 #include "bmp2cbm/cbm/cbm_view.h"
-#include "bmp2cbm/file/same_file.h"
-#include "bmp2cbm/png/png_file.h"
+#include "bmp2cbm/png/png_encode.h"
 
 using namespace bmp2cbm;
 
@@ -29,7 +31,8 @@ bool is_standard_stream(const std::string& name) { return name == standard_strea
 bool output_names_input(const std::string& input, const std::string& output)
 {
     if (is_standard_stream(input)) {
-        return !is_standard_stream(output) && descriptor_names_file(STDIN_FILENO, output);
+        return is_standard_stream(output) ? descriptors_name_one_file(STDIN_FILENO, STDOUT_FILENO)
+                                          : descriptor_names_file(STDIN_FILENO, output);
     }
     if (is_standard_stream(output)) {
         return descriptor_names_file(STDOUT_FILENO, input);
@@ -42,7 +45,14 @@ Reason save(const std::string& output, OutputKind kind, const IndexedImage& pict
     if (is_standard_stream(output)) {
         return write_bmp_to(STDOUT_FILENO, picture, table_size);
     }
-    return kind == OutputKind::png ? save_png(output, picture, table_size) : save_bmp(output, picture, table_size);
+    std::vector<std::uint8_t> bytes;
+    const Reason serialized = kind == OutputKind::png ? serialize_png(picture, table_size, bytes)
+                                                      : serialize_bmp(picture, table_size, bytes);
+    if (serialized != Reason::ok) {
+        return serialized;
+    }
+    const std::span<const std::uint8_t> blocks[] = {bytes};
+    return write_output(output, blocks);
 }
 
 int view(const std::string& input, const std::string& output, bool can_print)

@@ -6,10 +6,11 @@
 
 #include "app/load_and_encode.h"
 #include "app/output_name.h"
+#include "app/printable_name.h"
+#include "app/same_file.h"
 #include "app/standard_output.h"
 #include "bmp2cbm/base/status.h"
 #include "bmp2cbm/cbm/cbm_view.h"
-#include "bmp2cbm/file/same_file.h"
 
 using namespace bmp2cbm;
 
@@ -37,7 +38,7 @@ Verdict check_picture(const std::string& input)
 {
     const std::string output = output_name_for(input);
     if (names_same_file(input, output)) {
-        return refusal(BMP2CBM_STATUS_WOULD_REPLACE_INPUT, "the output name " + output + " names it");
+        return refusal(BMP2CBM_STATUS_WOULD_REPLACE_INPUT, "the output name " + printable_name(output) + " names it");
     }
     EncodedPicture encoded;
     if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
@@ -72,7 +73,7 @@ int check_pictures(int count, const char* const* names)
         if (status == BMP2CBM_STATUS_OK) {
             status = verdict.status;
         }
-        printed = printed && std::printf("%s: %s\n", names[i], verdict.text.c_str()) >= 0;
+        printed = printed && std::printf("%s: %s\n", printable_name(names[i]).c_str(), verdict.text.c_str()) >= 0;
     }
     printed = printed && std::fflush(stdout) == 0 && !std::ferror(stdout);
     return status == BMP2CBM_STATUS_OK && !printed ? BMP2CBM_STATUS_NOT_PRINTED : status;

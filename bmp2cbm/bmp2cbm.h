@@ -22,8 +22,6 @@
 #include "bmp2cbm/cbm/cbm_file.h"
 #include "bmp2cbm/cbm/cbm_format.h"
 #include "bmp2cbm/cbm/cbm_view.h"
-#include "bmp2cbm/file/pending_temporary.h"
-#include "bmp2cbm/file/same_file.h"
 #include "bmp2cbm/gif/gif_decode.h"
 #include "bmp2cbm/loader/load_picture.h"
 #include "bmp2cbm/loader/picture_kind.h"

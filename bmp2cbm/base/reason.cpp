@@ -102,13 +102,19 @@ constexpr ReasonEntry entry_of(Reason reason)
     case save_create_failed: return {"no temporary file can be made beside the output", C::save_failed};
     case save_write_failed: return {"the output cannot be written", C::save_failed};
     case save_replace_failed: return {"the output cannot be put in place", C::save_failed};
-    case save_open_failed: return {"the FIFO, device or socket at the output cannot be opened", C::save_failed};
+    case save_open_failed: return {"the FIFO or device at the output cannot be opened", C::save_failed};
     case save_is_directory: return {"the output is a directory", C::save_failed};
     case save_block_device:
         return {"the output is a block device, which is neither written nor replaced", C::save_failed};
     case save_link_loop: return {"the links at the output lead on without end", C::save_failed};
     case save_link_not_followed:
         return {"the output is another user's link in a directory shared by all", C::save_failed};
+    case save_not_regular: return {"the output is a link, FIFO, device or socket, which the library does not write", C::save_failed};
+    case save_is_socket: return {"the output is a socket, which is neither connected to nor replaced", C::save_failed};
+    case save_shared_entry:
+        return {"the output is another user's FIFO or file in a directory shared by all", C::save_failed};
+    case save_acl_not_kept:
+        return {"the access control list of the file at the output cannot be kept", C::save_failed};
     }
     return {"an unknown reason", C::corrupt};
 }

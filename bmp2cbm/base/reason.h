@@ -110,6 +110,10 @@ enum class Reason : std::uint8_t {
     save_block_device,
     save_link_loop,
     save_link_not_followed,
+    save_not_regular,
+    save_is_socket,
+    save_shared_entry,
+    save_acl_not_kept,
 };
 
 enum class Category : std::uint8_t {

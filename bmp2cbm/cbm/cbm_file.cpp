@@ -16,38 +16,29 @@ Reason save_cbm(const std::string& path, const CbmImage& cbm)
         return serialized;
     }
     const std::span<const std::uint8_t> blocks[] = {head, cbm_run_data(cbm)};
-    return write_file_replacing(path, blocks);
+    return write_file(path, blocks, true);
 }
 
-namespace {
-
-Reason read_cbm(const InputFile& file, CbmImage& cbm)
+Reason load_cbm(const std::string& path, CbmImage& cbm)
 {
-    if (!file) {
-        return Reason::open_failed;
-    }
+    cbm = CbmImage{};
     // One byte past the largest valid file is enough to call a longer one
     // corrupt, so the rest is never read.
-    FileBytes bytes;
-    bool end_of_file = false;
-    if (const Reason read = read_more(file.get(), bytes, cbm_max_file_size + 1, end_of_file); read != Reason::ok) {
+    std::vector<std::uint8_t> bytes;
+    if (const Reason read = read_file(path, cbm_max_file_size, bytes); read != Reason::ok) {
         return read;
     }
     return decode_cbm(bytes, cbm);
 }
 
-}  // namespace
-
-Reason load_cbm(const std::string& path, CbmImage& cbm)
-{
-    cbm = CbmImage{};
-    return read_cbm(open_input_file(path), cbm);
-}
-
 Reason read_cbm_from(int descriptor, CbmImage& cbm)
 {
     cbm = CbmImage{};
-    return read_cbm(open_input_descriptor(descriptor), cbm);
+    std::vector<std::uint8_t> bytes;
+    if (const Reason read = read_descriptor(descriptor, cbm_max_file_size, bytes); read != Reason::ok) {
+        return read;
+    }
+    return decode_cbm(bytes, cbm);
 }
 
 }  // namespace bmp2cbm

@@ -33,8 +33,13 @@ Reason decode_picture(std::span<const std::uint8_t> bytes, IndexedImage& image)
 Reason load_picture(const std::string& path, IndexedImage& image)
 {
     image = IndexedImage{};
-    return read_and_decode(path, max_picture_extent(),
-                           [&](std::span<const std::uint8_t> bytes) { return decode_picture(bytes, image); });
+    const std::size_t extent = max_picture_extent();
+    std::vector<std::uint8_t> bytes;
+    if (const Reason read = read_file(path, extent, bytes); read != Reason::ok) {
+        return read;
+    }
+    // The decoders see at most the extent, as they would of a longer file.
+    return decode_picture(std::span<const std::uint8_t>(bytes.data(), std::min(bytes.size(), extent)), image);
 }
 
 }  // namespace bmp2cbm

@@ -11,7 +11,7 @@ Reason save_png(const std::string& path, const IndexedImage& image, std::size_t 
     if (const Reason serialized = serialize_png(image, table_size, bytes); serialized != Reason::ok) {
         return serialized;
     }
-    return write_file_replacing(path, bytes);
+    return write_file(path, bytes, true);
 }
 
 }  // namespace bmp2cbm

@@ -211,6 +211,11 @@ TEST_F(Cbm2Bmp, AStandardStreamOnTheOtherArgumentsFileIsStatus13)
     expect_silent_exit(view({"-", "in.cbm"}, reading), 13);
     fs::create_symlink("in.cbm", scratch.path / "link.bmp");
     expect_silent_exit(view({"-", "link.bmp"}, reading), 13);
+    // Both streams on one file: `cbm2bmp - - < in.cbm >> in.cbm`.
+    ProcessOptions both = reading;
+    both.standard_output = StandardOutput::file;
+    both.standard_output_path = "in.cbm";
+    expect_silent_exit(view({"-", "-"}, both), 13);
     EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), input);
     // Another file on standard input is read as usual.
     write_bytes(scratch.path / "other.cbm", input);

@@ -160,4 +160,16 @@ TEST_F(CheckMany, AFileNamedCheckIsConvertedAsDotSlashCheck)
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"--check", "--check.cbm"}));
 }
 
+// A name's control bytes are printed escaped, as `ls -b` prints them: the
+// line cannot be forged, and one name gives one line.
+TEST_F(CheckMany, EscapesTheControlBytesOfANameAsLsDashBDoes)
+{
+    const std::string name = "a\033[31mred\nrb.bmp: 1x1, 1 colour\x7f.bmp";
+    write_bytes(scratch.path / name, two_runs_bmp());
+    const ProcessResult checked = run_in(scratch.path, BMP2CBM_PATH, {"--check", name});
+    EXPECT_EQ(checked.exit_status, 0);
+    EXPECT_EQ(checked.standard_output,
+              "a\\033[31mred\\nrb.bmp: 1x1, 1 colour\\177.bmp: 4x1, 2 colours, 4 bytes of runs\n");
+}
+
 }  // namespace

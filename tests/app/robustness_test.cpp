@@ -60,10 +60,9 @@ protected:
 
 // A small picture in a large file, or a header refused as soon as it is
 // read, costs one read (one_read). A header that sends the reader far into
-// its file costs reads up to max_bmp_extent into a buffer that doubles, and
-// at most 4 MiB more memory; its time, decoding up to 2 MiB in all, is not
-// that of a small file.
-constexpr CostAllowance reads_up_to_the_limit = reads_up_to(max_bmp_extent, 4 * 1024);
+// its file costs the same read and at most 4 MiB more memory; its time,
+// decoding what was read, is not that of a small file.
+constexpr CostAllowance reads_up_to_the_limit = reads_to_the_extent(4 * 1024);
 
 TEST_F(Robustness, SparseGibibyteFileWithASmallPictureConvertsCheaply)
 {

@@ -100,7 +100,11 @@ bool is_reason_of_decoding(Reason reason)
     case save_is_directory:
     case save_block_device:
     case save_link_loop:
-    case save_link_not_followed: return false;
+    case save_link_not_followed:
+    case save_not_regular:
+    case save_is_socket:
+    case save_shared_entry:
+    case save_acl_not_kept: return false;
     }
     return false;
 }

@@ -1,13 +1,12 @@
+#include "app/pending_temporary.h"
+
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "bmp2cbm/file/pending_temporary.h"
-#include "bmp2cbm/file/pending_temporary_internal.h"
-
-namespace bmp2cbm {
+#include "bmp2cbm/file/file_write_internal.h"
 
 namespace {
 
@@ -29,10 +28,9 @@ std::array<Place, pending_temporary_places> places;
 
 }  // namespace
 
-int record_temporary(int directory, const char* name) noexcept
+void record_temporary(int directory, const char* name) noexcept
 {
-    for (int at = 0; at < pending_temporary_places; ++at) {
-        Place& place = places[static_cast<std::size_t>(at)];
+    for (Place& place : places) {
         int expected = place_free;
         if (!place.state.compare_exchange_strong(expected, place_filling, std::memory_order_acquire)) {
             continue;
@@ -41,17 +39,22 @@ int record_temporary(int directory, const char* name) noexcept
         std::strncpy(place.name, name, pending_temporary_name_size - 1);
         place.name[pending_temporary_name_size - 1] = '\0';
         place.state.store(place_armed, std::memory_order_release);
-        return at;
+        return;
     }
-    return -1;
 }
 
-void forget_temporary(int place) noexcept
+void forget_temporary(int directory, const char* name) noexcept
 {
-    if (place >= 0 && place < pending_temporary_places) {
-        places[static_cast<std::size_t>(place)].state.store(place_free, std::memory_order_release);
+    for (Place& place : places) {
+        if (place.state.load(std::memory_order_acquire) == place_armed && place.directory == directory &&
+            std::strncmp(place.name, name, pending_temporary_name_size) == 0) {
+            place.state.store(place_free, std::memory_order_release);
+            return;
+        }
     }
 }
+
+void record_pending_temporaries() { bmp2cbm::watch_temporaries({record_temporary, forget_temporary}); }
 
 void remove_pending_temporaries() noexcept
 {
@@ -61,5 +64,3 @@ void remove_pending_temporaries() noexcept
         }
     }
 }
-
-}  // namespace bmp2cbm
