@@ -136,17 +136,11 @@ Reason put_at_name(StagedFile& staged, const std::string& name, Placing placing)
 
 bool flush(int descriptor) { return fsync(descriptor) == 0; }
 
-// Flushes a directory's entries. A directory held open only as a path (for
-// work relative to it) is opened again to be flushed; one the process may
-// not read cannot be, and is left to the system.
+// Flushes a directory's entries. The directory is held open only as a
+// path (for work relative to it), so it is opened again to be flushed; one
+// the process may not read cannot be, and is left to the system.
 bool flush_directory(int directory)
 {
-    if (fsync(directory) == 0) {
-        return true;
-    }
-    if (errno != EBADF) {
-        return false;
-    }
     const Descriptor readable(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (readable.get() < 0) {
         return errno == EACCES;

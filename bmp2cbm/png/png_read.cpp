@@ -130,7 +130,12 @@ void set_options(png_structp png, ReadState& state)
     png_set_sig_bytes(png, static_cast<int>(png_signature_size));
     png_set_user_limits(png, max_side, max_side);
     png_set_chunk_malloc_max(png, 0);
+#ifdef BMP2CBM_FUZZ_IGNORE_CRC
+    // Fuzz builds only: mutations get past the checksums to the rows.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#else
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+#endif
     png_set_benign_errors(png, 0);
     png_set_compression_buffer_size(png, image_data_piece_size);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
