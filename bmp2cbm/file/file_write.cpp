@@ -206,16 +206,18 @@ Reason write_all(int descriptor, std::span<const std::span<const std::uint8_t>> 
     return Reason::ok;
 }
 
-Reason stage_file(int directory, mode_t mode, StagedFile& staged)
+Reason stage_file(int directory, mode_t mode, StagedFile& staged, Staging staging)
 {
     staged = StagedFile{};
     staged.directory = directory;
-    staged.file = Descriptor(openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (staged.file.get() >= 0) {
-        return Reason::ok;
-    }
-    if (!no_unnamed_files(errno)) {
-        return Reason::save_create_failed;
+    if (staging == Staging::unnamed_where_possible) {
+        staged.file = Descriptor(openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (staged.file.get() >= 0) {
+            return Reason::ok;
+        }
+        if (!no_unnamed_files(errno)) {
+            return Reason::save_create_failed;
+        }
     }
     const bool made = with_fresh_name(directory, staged.temporary, [&](const std::string& name) {
         staged.file = Descriptor(openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));

@@ -53,9 +53,11 @@ struct TemporaryWatch {
 };
 void watch_temporaries(TemporaryWatch watch);
 
-// Makes an empty staged file in directory with mode (less the umask).
-// Reason::save_create_failed when none can be made.
-Reason stage_file(int directory, mode_t mode, StagedFile& staged);
+// Makes an empty staged file in directory with mode (less the umask):
+// unnamed where the file system has unnamed files, unless named is asked
+// for. Reason::save_create_failed when none can be made.
+enum class Staging : std::uint8_t { unnamed_where_possible, named };
+Reason stage_file(int directory, mode_t mode, StagedFile& staged, Staging staging = Staging::unnamed_where_possible);
 
 // Removes a staged file that is not to be put in place.
 void discard_file(StagedFile& staged);

@@ -315,4 +315,39 @@ TEST_F(Staged, ARunIsPutInPlaceTogether)
     }
 }
 
+// Where the file system has no unnamed files, the staged file is a hidden
+// ".partial-" file, told to the watch while it exists: discarded it is
+// removed, placed it takes the name by each placing as an unnamed one does.
+TEST_F(Staged, ANamedOneBehavesAsAnUnnamedOne)
+{
+    watched.clear();
+    watch_temporaries({note_named, note_unnamed});
+    const auto named_with = [&](const Bytes& bytes) {
+        StagedFile staged;
+        EXPECT_EQ(stage_file(directory.get(), 0644, staged, Staging::named), Reason::ok);
+        EXPECT_EQ(staged.temporary.rfind(".partial-", 0), 0u);
+        EXPECT_EQ(watched, std::vector<std::string>{staged.temporary});
+        const std::span<const std::uint8_t> blocks[] = {bytes};
+        EXPECT_EQ(write_all(staged.file.get(), blocks), Reason::ok);
+        return staged;
+    };
+    StagedFile discarded = named_with(counting(5, 0));
+    EXPECT_EQ(entries_of(scratch.path).size(), 1u);
+    discard_file(discarded);
+    EXPECT_TRUE(entries_of(scratch.path).empty());
+    StagedFile created = named_with(counting(6, 1));
+    ASSERT_EQ(place_file(created, "out", Placing::create, true), Reason::ok);
+    StagedFile refused = named_with(counting(7, 2));
+    EXPECT_EQ(place_file(refused, "out", Placing::only_if_free, true), Reason::save_replace_failed);
+    EXPECT_EQ(read_bytes(scratch.path / "out"), counting(6, 1));
+    StagedFile replacing = named_with(counting(8, 3));
+    ASSERT_EQ(place_file(replacing, "out", Placing::replace, false), Reason::ok);
+    EXPECT_EQ(read_bytes(scratch.path / "out"), counting(8, 3));
+    StagedFile linked = named_with(counting(9, 4));
+    ASSERT_EQ(place_file(linked, "free", Placing::only_if_free, true), Reason::ok);
+    watch_temporaries({});
+    EXPECT_TRUE(watched.empty());
+    EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"free", "out"}));
+}
+
 }  // namespace
