@@ -194,10 +194,10 @@ bool take_over_attributes(int file, const struct stat& old, const std::vector<ch
     return fchmod(file, old.st_mode & permission_bits) == 0;
 }
 
-// Writes blocks into a staged file in the place's directory and puts it at
-// the name; old is the file it replaces, or nullptr.
-Reason write_staged(const OutputPlace& place, const struct stat* old,
-                    std::span<const std::span<const std::uint8_t>> blocks, const OutputSettings& settings)
+// Writes blocks into a staged file in the place's directory, which takes
+// over the attributes of old (the file it is to replace), or nullptr.
+Reason stage_in_place(const OutputPlace& place, const struct stat* old,
+                      std::span<const std::span<const std::uint8_t>> blocks, StagedWrite& write)
 {
     std::vector<char> acl;
     if (old != nullptr) {
@@ -211,22 +211,23 @@ Reason write_staged(const OutputPlace& place, const struct stat* old,
             return Reason::save_acl_not_kept;
         }
     }
-    StagedFile staged;
     // A file that takes another's attributes starts private, so that it is
     // never more open than the old one.
-    if (const Reason made = stage_file(place.directory.get(), old != nullptr ? S_IRUSR | S_IWUSR : 0666, staged);
+    if (const Reason made = stage_file(place.directory.get(), old != nullptr ? S_IRUSR | S_IWUSR : 0666, write.staged);
         made != Reason::ok) {
         return made;
     }
-    if (write_all(staged.file.get(), blocks) != Reason::ok) {
-        discard_file(staged);
+    if (write_all(write.staged.file.get(), blocks) != Reason::ok) {
+        discard_file(write.staged);
         return Reason::save_write_failed;
     }
-    if (old != nullptr && !take_over_attributes(staged.file.get(), *old, acl)) {
-        discard_file(staged);
+    if (old != nullptr && !take_over_attributes(write.staged.file.get(), *old, acl)) {
+        discard_file(write.staged);
         return Reason::save_acl_not_kept;
     }
-    return place_file(staged, place.name, old != nullptr ? Placing::replace : Placing::create, settings.sync);
+    write.name = place.name;
+    write.placing = old != nullptr ? Placing::replace : Placing::create;
+    return Reason::ok;
 }
 
 // Opens a FIFO or character device for writing, as the shell does. The
@@ -258,9 +259,10 @@ Reason find_output_place(const std::string& path, OutputPlace& place)
 
 bool may_use_entry(const OutputPlace& place) { return may_use(place.holder, place.status); }
 
-Reason write_output(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks,
-                    const OutputSettings& settings)
+Reason stage_output(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks,
+                    PendingOutput& pending)
 {
+    pending = PendingOutput{};
     OutputPlace place;
     if (const Reason found = find_output_place(path, place); found != Reason::ok) {
         return found;
@@ -280,8 +282,42 @@ Reason write_output(const std::string& path, std::span<const std::span<const std
         if (place.entry == OutputEntry::stream) {
             return write_stream(place, blocks);
         }
-        return write_staged(place, place.entry == OutputEntry::regular_file ? &place.status : nullptr, blocks, settings);
+        const Reason staged = stage_in_place(
+            place, place.entry == OutputEntry::regular_file ? &place.status : nullptr, blocks, pending.write);
+        pending.directory = std::move(place.directory);
+        return staged;
     } catch (const std::bad_alloc&) {
         return Reason::no_memory;
     }
+}
+
+Reason put_outputs_in_place(std::span<PendingOutput> outputs, const OutputSettings& settings)
+{
+    std::vector<StagedWrite> writes;
+    std::vector<std::size_t> staged_at;
+    writes.reserve(outputs.size());
+    for (std::size_t at = 0; at < outputs.size(); ++at) {
+        if (outputs[at].write.staged.file.get() >= 0) {
+            writes.push_back(std::move(outputs[at].write));
+            staged_at.push_back(at);
+        }
+    }
+    const Reason placed = place_files(writes, settings.sync);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        outputs[staged_at[i]].write = std::move(writes[i]);
+    }
+    return placed;
+}
+
+Reason write_output(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks,
+                    const OutputSettings& settings)
+{
+    PendingOutput pending;
+    if (const Reason staged = stage_output(path, blocks, pending); staged != Reason::ok) {
+        return staged;
+    }
+    if (pending.write.staged.file.get() < 0) {
+        return Reason::ok;  // written through into a FIFO or device
+    }
+    return place_file(pending.write.staged, pending.write.name, pending.write.placing, settings.sync);
 }

@@ -66,3 +66,21 @@ struct OutputSettings {
 // Writes blocks, one after the other, as the output at path.
 bmp2cbm::Reason write_output(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks,
                              const OutputSettings& settings = {});
+
+// An output of a run whose files are put in place together: staged with
+// every attribute it takes, or already written when a FIFO or device
+// stands at its path.
+struct PendingOutput {
+    bmp2cbm::Descriptor directory;  // held open until the file is in place
+    bmp2cbm::StagedWrite write;     // write.staged.file is -1 when written through
+};
+
+// Does all that write_output does for path but for putting the file in
+// place; nothing appears at the path until put_outputs_in_place.
+bmp2cbm::Reason stage_output(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks,
+                             PendingOutput& pending);
+
+// Puts every staged output in place, flushed together (one syncfs for each
+// file system) where settings.sync says; each write's outcome is set.
+// Returns the first failure, or Reason::ok.
+bmp2cbm::Reason put_outputs_in_place(std::span<PendingOutput> outputs, const OutputSettings& settings = {});

@@ -719,4 +719,47 @@ TEST(WriteOutput, LandsTheSameWithoutTheFlush)
     EXPECT_EQ(entries_of(scratch.path), (Names{"new", "old"}));
 }
 
+// A run of outputs staged one by one shows nothing at their paths until it
+// is put in place together; a replaced file keeps its mode, a FIFO with a
+// reader is written at once, and a refused output fails alone.
+TEST(WriteOutput, ARunOfOutputsIsPutInPlaceTogether)
+{
+    ScratchDir scratch;
+    write_bytes(scratch.path / "old", counting(3, 0));
+    ASSERT_EQ(chmod((scratch.path / "old").c_str(), 0640), 0);
+    ASSERT_EQ(mkfifo((scratch.path / "fifo").c_str(), 0600), 0);
+    const int reader = open((scratch.path / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    fs::create_directory(scratch.path / "sub");
+    const std::vector<std::string> names{"new0", "old", "fifo", "sub/new1", "new2"};
+    for (const bool sync : {true, false}) {
+        std::vector<PendingOutput> outputs(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const Bytes bytes = counting(10 + i, static_cast<std::uint8_t>(i + sync));
+            const std::span<const std::uint8_t> blocks[] = {bytes};
+            ASSERT_EQ(stage_output((scratch.path / names[i]).string(), blocks, outputs[i]), Reason::ok) << names[i];
+        }
+        EXPECT_EQ(drain(reader), counting(12, static_cast<std::uint8_t>(2 + sync)));
+        if (sync) {
+            EXPECT_EQ(entries_of(scratch.path), (Names{"fifo", "old", "sub"}));
+            EXPECT_TRUE(fs::is_empty(scratch.path / "sub"));
+            EXPECT_EQ(read_bytes(scratch.path / "old"), counting(3, 0));
+        }
+        ASSERT_EQ(put_outputs_in_place(outputs, OutputSettings{sync}), Reason::ok);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] != "fifo") {
+                EXPECT_EQ(read_bytes(scratch.path / names[i]), counting(10 + i, static_cast<std::uint8_t>(i + sync)));
+            }
+        }
+        EXPECT_EQ(status_of(scratch.path / "old").st_mode & 07777, 0640u);
+        EXPECT_TRUE(S_ISFIFO(status_of(scratch.path / "fifo", false).st_mode));
+    }
+    close(reader);
+    PendingOutput refused;
+    const Bytes bytes = counting(4, 0);
+    const std::span<const std::uint8_t> blocks[] = {bytes};
+    EXPECT_EQ(stage_output((scratch.path / "sub").string(), blocks, refused), Reason::save_is_directory);
+    EXPECT_EQ(entries_of(scratch.path), (Names{"fifo", "new0", "new2", "old", "sub"}));
+}
+
 }  // namespace

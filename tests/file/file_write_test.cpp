@@ -211,6 +211,14 @@ TEST(WriteFile, LeavesAnythingButARegularFileAsItIs)
     EXPECT_EQ(read_bytes(scratch.path / "target"), counting(3, 0));
 }
 
+// stem and a number, as a name.
+std::string numbered(const char* stem, int number)
+{
+    std::string name = stem;
+    name += std::to_string(number);
+    return name;
+}
+
 class Staged : public testing::Test {
 protected:
     void SetUp() override { ASSERT_GE(directory.get(), 0); }
@@ -277,7 +285,7 @@ TEST_F(Staged, TellsTheWatchOfEveryNameItTakesAndDrops)
     write_bytes(scratch.path / "old", counting(9, 9));
     for (const bool sync : {true, false}) {
         ASSERT_EQ(write_file((scratch.path / "old").string(), counting(3, 1), sync), Reason::ok);
-        ASSERT_EQ(write_file((scratch.path / ("new" + std::to_string(sync))).string(), counting(3, 1), sync), Reason::ok);
+        ASSERT_EQ(write_file((scratch.path / numbered("new", sync)).string(), counting(3, 1), sync), Reason::ok);
     }
     watch_temporaries({});
     EXPECT_EQ(named_count, 2) << "one name for each replacement";
@@ -296,7 +304,7 @@ TEST_F(Staged, ARunIsPutInPlaceTogether)
         for (int i = 0; i < 50; ++i) {
             StagedWrite write;
             write.staged = staged_with(counting(10 + i, static_cast<std::uint8_t>(i)));
-            write.name = "f" + std::to_string(i);
+            write.name = numbered("f", i);
             writes.push_back(std::move(write));
         }
         StagedWrite refused;
@@ -308,7 +316,7 @@ TEST_F(Staged, ARunIsPutInPlaceTogether)
             EXPECT_EQ(write.outcome, write.name == "taken" ? Reason::save_replace_failed : Reason::ok) << write.name;
         }
         for (int i = 0; i < 50; ++i) {
-            EXPECT_EQ(read_bytes(scratch.path / ("f" + std::to_string(i))), counting(10 + i, static_cast<std::uint8_t>(i)));
+            EXPECT_EQ(read_bytes(scratch.path / (numbered("f", i))), counting(10 + i, static_cast<std::uint8_t>(i)));
         }
         EXPECT_EQ(entries_of(scratch.path).size(), 51u);
         EXPECT_TRUE(fs::is_empty(scratch.path / "taken"));
