@@ -30,6 +30,17 @@ while IFS="$tab" read -r name file result status named note; do
     fi
 done < "$vectors/vectors.tsv"
 
+# Beside the system's entries (as when appended to /etc/magic), the entry
+# still names every valid vector.
+system=/usr/share/misc/magic
+if [ -e "$system.mgc" ] || [ -e "$system" ]; then
+    while IFS="$tab" read -r name file result status named note; do
+        [ "$result" = ok ] || continue
+        said=$("$file_program" -b -m "$magic:$system" "$vectors/$file")
+        case $said in "CBM image data"*) ;; *) fail "$file: beside $system, file says '$said'" ;; esac
+    done < "$vectors/vectors.tsv"
+fi
+
 # Text: the sources and documents of the project, and lines that start with c.
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
