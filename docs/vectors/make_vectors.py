@@ -62,7 +62,8 @@ def identifies(data):
 
 def named_by_magic(data):
     """What data/cbm.magic, which file(1) reads, names a CBM file: the same
-    rule, as far as file(1) can express it from a file's first 32 bytes."""
+    rule, as far as file(1) can express it from a file's first 32 bytes,
+    and for a picture a first run whose length is not 0."""
     if len(data) < 8 or data[0] != 0x63:
         return False
     tag, width, height, count, length = struct.unpack("<BHHBH", data[:8])
@@ -74,6 +75,9 @@ def named_by_magic(data):
         if width > MAX_PIXELS // (1 << (height.bit_length() - 1)):
             return False
         if count == 0 or length == 0 or length % 2:
+            return False
+        first_length = 8 + 3 * count + 1
+        if len(data) <= first_length or data[first_length] == 0:
             return False
     checked = count if count < 4 else 4 if count < 8 else 8
     palette = data[8:8 + 3 * checked]
