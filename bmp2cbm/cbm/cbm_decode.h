@@ -10,6 +10,9 @@
 //   3. the file holds the whole 8-byte header              else cbm_truncated_header
 //   4. the file holds 8 + 3N + L bytes                     else cbm_truncated
 //   5. the file holds no more than that                    else cbm_bytes_to_spare
+//   (3 to 5: a file of another size than 8 + 3N + L whose header and
+//   palette, as far as it holds them, could not be a valid file's is
+//   cbm_not_cbm instead: the identification rule of docs/cbm-format.md)
 //   6. width x height is at most 65,535                    else cbm_too_large
 //   7. L is even                                           else cbm_odd_length
 //   8. every palette component is 0 to 63, entry by entry  else cbm_bad_component
