@@ -111,6 +111,7 @@ if [ "$mode" = subproject ]; then
   grep -qx 'CMAKE_BUILD_TYPE:STRING=' "$build/CMakeCache.txt" || fail "bmp2cbm set the consumer's build type: \
 $(grep '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt")"
   ! grep -q '^BUILD_SHARED_LIBS:' "$build/CMakeCache.txt" || fail "bmp2cbm set BUILD_SHARED_LIBS in the cache"
+  ! grep -q '^CMAKE_INSTALL_BINDIR:' "$build/CMakeCache.txt" || fail "bmp2cbm put GNUInstallDirs' folders in the cache"
   cmake --install "$build" --prefix "$work/consumer-prefix" >"$work/consumer-install.log" 2>&1 ||
     { cat "$work/consumer-install.log"; fail "installing the consumer"; }
   [ -z "$(find "$work/consumer-prefix" -type f 2>/dev/null)" ] ||
