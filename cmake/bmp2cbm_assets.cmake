@@ -76,7 +76,7 @@ function(bmp2cbm_add_assets target)
     add_custom_command(OUTPUT ${output}
       COMMAND bmp2cbm::converter -q ${arg_OPTIONS} -o ${output} -- ${picture}
       DEPENDS ${picture} bmp2cbm::converter
-      COMMENT "bmp2cbm: converting ${picture_name} to ${name}"
+      COMMENT "Converting ${picture_name} to ${name} with bmp2cbm"
       VERBATIM)
   endforeach()
 
@@ -89,7 +89,7 @@ function(bmp2cbm_add_assets target)
     add_custom_command(OUTPUT ${header}
       COMMAND ${CMAKE_COMMAND} -DBMP2CBM_HEADER=${header} -P ${script} -- ${header_entries}
       DEPENDS ${outputs} ${script}
-      COMMENT "bmp2cbm: writing ${header_name}"
+      COMMENT "Writing ${header_name} of the CBM files"
       VERBATIM)
   endif()
 

@@ -46,10 +46,12 @@ project=$work/consumer
 mkdir -p "$project/pictures"
 cp "$here/CMakeLists.txt" "$here/png_user.c" "$here/write_assets.c" "$project/"
 cp "$source_dir/examples/sample.bmp" "$project/pictures/sample.bmp"
-cp "$source_dir/tests/data/png_writers/c12_pil_p4.png" "$project/pictures/palette.png"
+cp "$source_dir/tests/data/png_writers/c4_pil_p2.png" "$project/pictures/palette.png"
+# Its runs are longer than its pixels: a CBM file of its palette alone.
+cp "$source_dir/tests/data/png_writers/c12_pil_p4.png" "$project/pictures/swatch.png"
 cp "$source_dir/tests/data/gif_writers/c12_pil_frames.gif" "$project/pictures/animation.gif"
 head -c 60 "$source_dir/examples/sample.bmp" >"$project/pictures/bad.bmp"
-names="sample palette"
+names="sample palette swatch"
 gif=OFF
 if [ "$have_gif" = ON ]; then
   names="$names animation"
@@ -79,6 +81,8 @@ cmake -S "$project" -B "$build" "$@" >"$work/configure.log" 2>&1 || { cat "$work
 build_log=$work/build.log
 consumer_build() { cmake --build "$build" -j 2 >"$build_log" 2>&1; }
 consumer_build || { cat "$build_log"; fail "building"; }
+# Quiet (-q): not even a word on the palette of swatch.png.
+! grep '^bmp2cbm: ' "$build_log" || fail "converting the pictures printed messages"
 
 # Each CBM file, in both targets and in the header, is what bmp2cbm writes.
 mkdir "$work/reference" "$work/from_header"
@@ -121,7 +125,7 @@ fi
 # newer_than MARKER: the CBM files and the header written after MARKER.
 outputs() { find "$build/data" "$build/firmware_assets" -name '*.cbm' -o -name '*.h'; }
 newer_than() { outputs | while read -r file; do [ "$file" -nt "$1" ] && echo "$file"; done | sort | tr '\n' ' '; }
-conversions() { grep -c 'bmp2cbm: converting' "$build_log" || true; }
+conversions() { grep -c 'Converting .* with bmp2cbm$' "$build_log" || true; }
 
 sleep 1
 touch "$work/marker"

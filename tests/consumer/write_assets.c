@@ -31,6 +31,7 @@ int main(int argc, char **argv)
     }
     int failed = write_asset(argv[1], "sample.cbm", sample_cbm, sizeof sample_cbm, sample_cbm_size);
     failed |= write_asset(argv[1], "palette.cbm", palette_cbm, sizeof palette_cbm, palette_cbm_size);
+    failed |= write_asset(argv[1], "swatch.cbm", swatch_cbm, sizeof swatch_cbm, swatch_cbm_size);
 #ifdef CONSUMER_GIF
     failed |= write_asset(argv[1], "animation.cbm", animation_cbm, sizeof animation_cbm, animation_cbm_size);
 #endif
