@@ -43,6 +43,12 @@ list(JOIN bmp2cbm_pc_libs " " bmp2cbm_pc_libs)
 
 set(bmp2cbm_install_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/bmp2cbm)
 install(EXPORT bmp2cbmTargets NAMESPACE bmp2cbm:: DESTINATION ${bmp2cbm_install_cmake_dir} COMPONENT development)
+# The converter, bmp2cbm::converter, goes with the programs: the package
+# defines it where bmp2cbm is installed too. bmp2cbm_add_assets() and the
+# header it writes come with the package.
+install(EXPORT bmp2cbmConverterTargets NAMESPACE bmp2cbm:: DESTINATION ${bmp2cbm_install_cmake_dir} COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/bmp2cbm_assets.cmake ${PROJECT_SOURCE_DIR}/cmake/bmp2cbm_assets_header.cmake
+  DESTINATION ${bmp2cbm_install_cmake_dir} COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/bmp2cbmConfig.cmake.in
   ${PROJECT_BINARY_DIR}/bmp2cbmConfig.cmake
   INSTALL_DESTINATION ${bmp2cbm_install_cmake_dir})

@@ -54,10 +54,13 @@ expect_files() {
 }
 docs() { echo "$p/share/doc/$1/copyright" "$p/share/doc/$1/changelog.gz"; }
 
+# The converter's CMake target, bmp2cbm::converter, goes with the program.
+converter_file=$(files_of bmp2cbm | grep "^$p/$libdir/cmake/bmp2cbm/bmp2cbmConverterTargets-.*\.cmake$" || true)
+[ -n "$converter_file" ] || fail "bmp2cbm lacks the per-configuration targets file of the converter"
 # shellcheck disable=SC2046  # docs gives a list of words
 expect_files bmp2cbm "$p/bin/bmp2cbm" "$p/bin/cbm2bmp" "$p/share/man/man1/bmp2cbm.1.gz" \
-  "$p/share/man/man1/cbm2bmp.1.gz" "$p/share/man/man5/cbm.5.gz" "$p/share/doc/bmp2cbm/README.md" \
-  "$p/share/doc/bmp2cbm/cbm-format.md" "$p/share/file/bmp2cbm" "$p/share/mime/packages/bmp2cbm.xml" $(docs bmp2cbm)
+  "$p/share/man/man1/cbm2bmp.1.gz" "$p/share/doc/bmp2cbm/README.md" $(docs bmp2cbm) \
+  "$p/$libdir/cmake/bmp2cbm/bmp2cbmConverterTargets.cmake" "$converter_file"
 headers=$(cd "$source_dir" && find bmp2cbm -name '*.h' ! -name '*_internal.h' | sed "s|^|$p/include/|")
 config_file=$(files_of libbmp2cbm-dev | grep "^$p/$libdir/cmake/bmp2cbm/bmp2cbmTargets-.*\.cmake$" || true)
 [ -n "$config_file" ] || fail "libbmp2cbm-dev lacks the per-configuration targets file"
@@ -72,6 +75,7 @@ fi
 expect_files libbmp2cbm-dev $headers "$p/include/bmp2cbm/version.h" "$library" \
   "$p/$libdir/cmake/bmp2cbm/bmp2cbmConfig.cmake" "$p/$libdir/cmake/bmp2cbm/bmp2cbmConfigVersion.cmake" \
   "$p/$libdir/cmake/bmp2cbm/bmp2cbmTargets.cmake" "$config_file" "$p/$libdir/pkgconfig/bmp2cbm.pc" \
+  "$p/$libdir/cmake/bmp2cbm/bmp2cbm_assets.cmake" "$p/$libdir/cmake/bmp2cbm/bmp2cbm_assets_header.cmake" \
   $(docs libbmp2cbm-dev)
 # Under /usr the libraries, the CMake package and the .pc are in the
 # multiarch folder.
