@@ -85,13 +85,18 @@ cmake)
     [ -z "$value" ] || [ "$value" = "$variable-NOTFOUND" ] || machine_paths="$machine_paths $value $(dirname "$value")"
   done
   for file in $exported; do
+    # Configured for the prefix /usr (as Debian builds it), CMake adds a
+    # block that names the prefix it was configured for, to be used only
+    # when the package is reached through a link such as /lib -> /usr/lib.
+    sed '/^# Use original install prefix when loaded through a/,/^unset(_realCurr)/d' "$file" >"$work/checked"
     for path in $machine_paths; do
-      ! grep -qF "$path" "$file" || fail "$(basename "$file") names $path"
+      ! grep -qF "$path" "$work/checked" || fail "$(basename "$file") names $path"
     done
     # Nor any other absolute path: a quoted one, a flag's or a variable's.
-    ! grep -nE '"/[^"]|-[IL]/|=/' "$file" || fail "$(basename "$file") names an absolute path"
+    ! grep -nE '"/[^"]|-[IL]/|=/' "$work/checked" || fail "$(basename "$file") names an absolute path"
     # Nor a define or a target of the build.
-    ! grep -nE 'BMP2CBM_HAVE_GIF|BMP2CBM_VECTOR_CODE|bmp2cbm_[a-z]' "$file" || fail "$(basename "$file") exports the build's own"
+    ! grep -nE 'BMP2CBM_HAVE_GIF|BMP2CBM_VECTOR_CODE|bmp2cbm_[a-z]' "$work/checked" ||
+      fail "$(basename "$file") exports the build's own"
   done
   targets=$(sed -n 's/^add_library(\([^ ]*\) .*/\1/p' "$prefix/$libdir/cmake/bmp2cbm/bmp2cbmTargets.cmake")
   [ "$targets" = bmp2cbm::bmp2cbm ] || fail "the package's targets are $targets, not bmp2cbm::bmp2cbm alone"
