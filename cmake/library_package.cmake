@@ -10,11 +10,18 @@
 # prefix relative to their own folder, so an installed tree can be moved
 # (or packaged) as a whole.
 #
-# Components, the packages of cmake/debian_package.cmake: the shared library
-# is "library", everything needed to build against the library
-# "development".
+# Components: the shared library is "library", everything needed to build
+# against the library "development".
+#
+# With CMAKE_POSITION_INDEPENDENT_CODE=ON the archive is position-independent
+# too, so that it can be linked into a shared object (a plugin, a Python
+# extension); debian/rules builds it so beside the shared library.
 
 include(CMakePackageConfigHelpers)
+
+if(CMAKE_POSITION_INDEPENDENT_CODE)
+  set_target_properties(bmp2cbm_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
 
 install(TARGETS bmp2cbm_library EXPORT bmp2cbmTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development

@@ -184,8 +184,8 @@ TEST(WriteFile, GivesAReplacedFileTheOldPermissionBits)
         struct stat status {};
         ASSERT_EQ(stat(path.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, mode & 0777) << "old mode " << std::oct << mode;
+        chmod(path.c_str(), 0600);  // readable again, also for a user other than root
         EXPECT_EQ(read_bytes(path), counting(4, 9));
-        chmod(path.c_str(), 0600);
     }
     umask(previous);
     EXPECT_EQ(entries_of(scratch.path), std::vector<std::string>{"out.cbm"});

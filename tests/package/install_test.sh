@@ -128,17 +128,21 @@ cmake)
     [ -z "$value" ] || [ "$value" = "$variable-NOTFOUND" ] || machine_paths="$machine_paths $value $(dirname "$value")"
   done
   for file in $exported; do
+    # Configured for the prefix /usr (as Debian builds it), CMake adds a
+    # block that names the prefix it was configured for, to be used only
+    # when the package is reached through a link such as /lib -> /usr/lib.
+    sed '/^# Use original install prefix when loaded through a/,/^unset(_realCurr)/d' "$file" >"$work/checked"
     for path in $machine_paths; do
-      ! grep -qF "$path" "$file" || fail "$(basename "$file") names $path"
+      ! grep -qF "$path" "$work/checked" || fail "$(basename "$file") names $path"
     done
     # Nor any other absolute path: a quoted one, a flag's or a variable's.
     # ("/*" opens a comment of the header bmp2cbm_add_assets writes.)
-    ! grep -nE '"/[^"*]|-[IL]/|=/' "$file" || fail "$(basename "$file") names an absolute path"
+    ! grep -nE '"/[^"*]|-[IL]/|=/' "$work/checked" || fail "$(basename "$file") names an absolute path"
     # Nor a define or a target of the build.
-    ! grep -nE 'BMP2CBM_HAVE_GIF|BMP2CBM_VECTOR_CODE' "$file" || fail "$(basename "$file") exports the build's own"
+    ! grep -nE 'BMP2CBM_HAVE_GIF|BMP2CBM_VECTOR_CODE' "$work/checked" || fail "$(basename "$file") exports the build's own"
     case $file in
     *Targets*.cmake | *.pc)
-      ! grep -nE 'bmp2cbm_[a-z]' "$file" || fail "$(basename "$file") exports a target of the build" ;;
+      ! grep -nE 'bmp2cbm_[a-z]' "$work/checked" || fail "$(basename "$file") exports a target of the build" ;;
     esac
   done
   cmake_dir=$prefix/$libdir/cmake/bmp2cbm
