@@ -15,11 +15,11 @@ foreach(page IN LISTS bmp2cbm_manual_page_names)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${source} text)
   string(FIND "${text}" "${bmp2cbm_manual_docdir_line}" docdir_at)
-  if(NOT text MATCHES "^\\.TH [^\n]* \"bmp2cbm\" " OR docdir_at EQUAL -1)
+  if(NOT text MATCHES "(^|\n)\\.TH [^\n]* \"bmp2cbm\" " OR docdir_at EQUAL -1)
     message(FATAL_ERROR "bmp2cbm: man/${page} needs a .TH line naming \"bmp2cbm\" as its source and a line "
       "\".IR share/doc/bmp2cbm .\", which the build completes")
   endif()
-  string(REGEX REPLACE "^(\\.TH [^\n]* )\"bmp2cbm\" " "\\1\"bmp2cbm ${PROJECT_VERSION}\" " text "${text}")
+  string(REGEX REPLACE "(^|\n)(\\.TH [^\n]* )\"bmp2cbm\" " "\\1\\2\"bmp2cbm ${PROJECT_VERSION}\" " text "${text}")
   string(REPLACE "${bmp2cbm_manual_docdir_line}" "\n.IR ${CMAKE_INSTALL_DOCDIR} .\n" text "${text}")
   # Written only when it changes, so that nothing that reads it is rebuilt.
   set(built ${PROJECT_BINARY_DIR}/man/${page})
