@@ -396,7 +396,8 @@ std::vector<std::uint8_t> palette_of(const std::vector<Rgba8>& table)
 
 std::size_t gif_extent(const DecodeLimits& limits)
 {
-    const std::uint64_t pixel_units = std::max<std::uint64_t>(1, (limits.max_pixels + max_pixel_count - 1) / max_pixel_count);
+    const std::uint64_t pixel_units =
+        std::max<std::uint64_t>(1, limits.max_pixels / max_pixel_count + (limits.max_pixels % max_pixel_count != 0));
     const std::uint64_t frames = std::max(1u, limits.frame);
     const std::uint64_t most = std::numeric_limits<std::size_t>::max() / max_gif_extent;
     if (pixel_units > most || frames > most / pixel_units) {
