@@ -28,6 +28,14 @@
 // the colours of earlier images it lacks; otherwise it is direct colour.
 // Images reaching past the screen are clipped to it, for every frame.
 //
+// Where Pillow 9.4 shows a frame otherwise, this decoder keeps to the file:
+// Pillow paints what frame 1 leaves uncovered with index 0 (here the
+// background index), grows the screen under an image reaching past it,
+// carries a disposal method over to later images that give none (here
+// each image's own, 0 meaning keep), and, when frame 1 has no transparent
+// index, shows a rectangle restored to transparent opaque in its stored
+// colour (here the same colour with alpha 0).
+//
 // giflib reads through an input function that hands out bytes only in the
 // order asked for and never past the input's end or gif_extent(limits), so
 // any prefix of a file decodes either as truncated or exactly as the whole
