@@ -167,6 +167,37 @@ TEST(GifFrames, FrameZeroAndFramesPastTheLastAreNoSuchFrame)
     }
 }
 
+TEST(GifFrames, FrameTwoOfAOneImageFileIsNoSuchFrame)
+{
+    Picture picture;
+    EXPECT_EQ(decode_gif(read_bytes(std::string(TEST_DATA_DIR) + "/gif_writers/c12_pil.gif"), picture, frame_limits(2)),
+              Reason::no_such_frame);
+    EXPECT_TRUE(is_empty(picture));
+}
+
+// A later image reaching past the screen is drawn only where it lies on
+// it; one beside the screen changes nothing.
+TEST(GifFrames, LaterImagesAreClippedToTheScreen)
+{
+    GifPlan plan;
+    plan.screen_width = 4;
+    plan.screen_height = 2;
+    plan.global_table = distinct_gif_colours(4);
+    plan.images.push_back({0, 0, 4, 2, false, {}, Bytes(8, 0)});
+    plan.images.push_back({2, 1, 3, 2, false, {}, Bytes(6, 2)});
+    plan.images.push_back({10, 0, 2, 2, false, {}, Bytes(4, 3)});
+    const Bytes file = make_gif(plan);
+    const Bytes second = {0, 0, 0, 0, 0, 0, 2, 2};
+    for (const unsigned frame : {2u, 3u}) {
+        Picture picture;
+        ASSERT_EQ(decode_gif(file, picture, frame_limits(frame)), Reason::ok);
+        ASSERT_EQ(picture.width * picture.height, 8u);
+        for (std::size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(colour_at(picture, i).green, plan.global_table[second[i]].green) << "frame " << frame << " pixel " << i;
+        }
+    }
+}
+
 // Counting reads the files of other writers too, and stops at damage with
 // the images read whole before it.
 struct CountCase {
