@@ -23,6 +23,7 @@
 #include "bmp2cbm/cbm/cbm_format.h"
 #include "bmp2cbm/cbm/cbm_view.h"
 #include "bmp2cbm/gif/gif_decode.h"
+#include "bmp2cbm/gif/gif_records_contract.h"
 #include "bmp2cbm/loader/load_picture.h"
 #include "bmp2cbm/loader/picture_kind.h"
 #include "bmp2cbm/png/png_decode.h"

@@ -76,6 +76,7 @@ constexpr ReasonEntry entry_of(Reason reason)
     case gif_wrong_record: return {"a record that is neither an extension nor an image", C::corrupt};
     case gif_damaged: return {"giflib finds the file damaged", C::corrupt};
     case gif_no_image: return {"the trailer comes before any image", C::corrupt};
+    case no_such_frame: return {"the file holds fewer frames than the one asked for", C::unsupported};
 
     case all_256_colours:
         return {"the picture uses all 256 entries of its palette, of 256 distinct colours", C::too_many_colours};

@@ -76,6 +76,7 @@ enum class Reason : std::uint8_t {
     gif_wrong_record,
     gif_damaged,
     gif_no_image,
+    no_such_frame,
 
     // Encoding a picture as a CBM record.
     all_256_colours,

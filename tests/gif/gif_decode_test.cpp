@@ -76,6 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Gif, Signatures, testing::ValuesIn(signature_cases),
 
 #if BMP2CBM_HAVE_GIF
 
+// decode_gif into an IndexedImage, as one function to hand on.
+Reason decode_first_image(std::span<const std::uint8_t> bytes, IndexedImage& image) { return decode_gif(bytes, image); }
+
 // Indices that change every few pixels and cover all count colours.
 Bytes patterned(std::size_t width, std::size_t height, std::size_t count)
 {
@@ -166,7 +169,8 @@ TEST_P(Decodes, PrefixesAreTruncatedUntilTheFirstImageEnds)
     ASSERT_FALSE(file.empty());
     const std::size_t image_end = first_image_end(GetParam().plan);
     const std::optional<std::size_t> first_whole =
-        expect_prefixes_truncated_then_whole(GetParam().name, file, decode_gif, prefix_sizes(file.size(), image_end));
+        expect_prefixes_truncated_then_whole(GetParam().name, file, decode_first_image,
+                                             prefix_sizes(file.size(), image_end));
     EXPECT_EQ(first_whole, image_end);
 }
 

@@ -71,7 +71,8 @@ bool is_reason_of_decoding(Reason reason)
     case gif_code_size:
     case gif_wrong_record:
     case gif_damaged:
-    case gif_no_image: return true;
+    case gif_no_image:
+    case no_such_frame: return true;
 
     case open_failed:
     case read_failed:
