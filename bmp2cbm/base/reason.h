@@ -110,6 +110,15 @@ enum class Reason : std::uint8_t {
     save_block_device,
     save_link_loop,
     save_link_not_followed,
+
+    // Fitting artwork: a transparent key, a fixed palette, tiles, sizes.
+    key_colour_in_picture,
+    colour_not_in_palette,
+    palette_too_large,
+    palette_file_unreadable,
+    palette_key_mismatch,
+    bad_tile_size,
+    too_large,
 };
 
 enum class Category : std::uint8_t {

@@ -100,7 +100,14 @@ bool is_reason_of_decoding(Reason reason)
     case save_is_directory:
     case save_block_device:
     case save_link_loop:
-    case save_link_not_followed: return false;
+    case save_link_not_followed:
+    case key_colour_in_picture:
+    case colour_not_in_palette:
+    case palette_too_large:
+    case palette_file_unreadable:
+    case palette_key_mismatch:
+    case bad_tile_size:
+    case too_large: return false;
     }
     return false;
 }
