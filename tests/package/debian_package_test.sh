@@ -57,7 +57,8 @@ docs() { echo "$p/share/doc/$1/copyright" "$p/share/doc/$1/changelog.gz"; }
 # shellcheck disable=SC2046  # docs gives a list of words
 expect_files bmp2cbm "$p/bin/bmp2cbm" "$p/bin/cbm2bmp" "$p/share/man/man1/bmp2cbm.1.gz" \
   "$p/share/man/man1/cbm2bmp.1.gz" "$p/share/doc/bmp2cbm/README.md" $(docs bmp2cbm)
-headers=$(cd "$source_dir" && find bmp2cbm -name '*.h' ! -name '*_internal.h' | sed "s|^|$p/include/|")
+# The headers of colour/ are not installed (bmp2cbm/CMakeLists.txt).
+headers=$(cd "$source_dir" && find bmp2cbm -name '*.h' ! -name '*_internal.h' ! -path 'bmp2cbm/colour/*' | sed "s|^|$p/include/|")
 config_file=$(files_of libbmp2cbm-dev | grep "^$p/$libdir/cmake/bmp2cbm/bmp2cbmTargets-.*\.cmake$" || true)
 [ -n "$config_file" ] || fail "libbmp2cbm-dev lacks the per-configuration targets file"
 if [ "$shared_library" = ON ]; then
