@@ -67,9 +67,10 @@ PaletteLookup::PaletteLookup(const FixedPalette& palette)
                   sorted_.end());
 }
 
-std::optional<std::uint8_t> PaletteLookup::entry_of(Rgba8 colour) const
+std::optional<std::uint8_t> PaletteLookup::entry_of(Rgba8 colour) const { return entry_of_key(six_bit_key(colour)); }
+
+std::optional<std::uint8_t> PaletteLookup::entry_of_key(SixBitKey key) const
 {
-    const SixBitKey key = six_bit_key(colour);
     const auto found =
         std::lower_bound(sorted_.begin(), sorted_.end(), key, [](Entry e, SixBitKey k) { return e.key < k; });
     if (found == sorted_.end() || found->key != key) {

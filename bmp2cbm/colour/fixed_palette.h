@@ -40,6 +40,8 @@ class PaletteLookup {
 public:
     explicit PaletteLookup(const FixedPalette& palette);
     std::optional<std::uint8_t> entry_of(Rgba8 colour) const;
+    // The same by the colour's key, red x 4096 + green x 64 + blue at 6 bits.
+    std::optional<std::uint8_t> entry_of_key(std::uint32_t key) const;
 
 private:
     struct Entry {

@@ -17,6 +17,15 @@ namespace {
 
 constexpr std::size_t max_opaque_colours = 254;  // beside the key, of 255 entries
 
+// What a 6-bit colour is to the key path: not seen, seen, or its entry 1..254.
+constexpr std::uint8_t unseen = 0;
+constexpr std::uint8_t seen_only = 255;
+
+bool same_colour(Rgba8 a, Rgba8 b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
 // The picture's pixels in the image's shape, the palette still to fill.
 IndexedImage empty_image_of(const Picture& picture)
 {
@@ -27,83 +36,125 @@ IndexedImage empty_image_of(const Picture& picture)
     return image;
 }
 
-void note_fault(KeyedIndexing& found, const Picture& picture, std::size_t i)
+std::array<bool, 256> used_entries(const Picture& picture)
 {
-    found.x = static_cast<std::uint32_t>(i % picture.width);
-    found.y = static_cast<std::uint32_t>(i / picture.width);
-    found.colour = colour_at(picture, i);
+    std::array<bool, 256> used{};
+    for (const std::uint8_t i : picture.indices) {
+        used[i] = true;
+    }
+    return used;
 }
 
-std::size_t distinct_count(const std::vector<bool>& seen) { return std::count(seen.begin(), seen.end(), true); }
-
-// The order of the opaque colours after the key: a palettized picture's
-// table order, a direct picture's ascending keys.
-std::vector<SixBitKey> opaque_order(const Picture& picture, const std::vector<bool>& seen, std::uint8_t threshold)
+// Calls visit once for each colour the pixels use: a palettized picture's
+// used table entries in table order, a direct picture's pixels but those
+// equal to the pixel before them.
+template <typename Visit>
+void visit_colours(const Picture& picture, Visit visit)
 {
-    std::vector<SixBitKey> order;
     if (picture.palettized()) {
-        std::vector<bool> placed(six_bit_key_count);
-        std::array<bool, 256> used{};
-        for (const std::uint8_t i : picture.indices) {
-            used[i] = true;
-        }
+        const std::array<bool, 256> used = used_entries(picture);
         for (std::size_t e = 0; e < picture.table.size(); ++e) {
-            const SixBitKey key = six_bit_key(picture.table[e]);
-            if (used[e] && !is_transparent(picture.table[e], threshold) && !placed[key]) {
-                placed[key] = true;
-                order.push_back(key);
+            if (used[e]) {
+                visit(picture.table[e]);
             }
         }
-        return order;
+        return;
     }
-    for (SixBitKey key = 0; key < six_bit_key_count; ++key) {
-        if (seen[key]) {
-            order.push_back(key);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        if (i == 0 || !same_colour(picture.pixels[i], picture.pixels[i - 1])) {
+            visit(picture.pixels[i]);
         }
     }
-    return order;
+}
+
+// Each pixel's index, entry_of(colour) computed once for each table entry
+// or each run of equal colours.
+template <typename EntryOf>
+void map_pixels(const Picture& picture, EntryOf entry_of, std::vector<std::uint8_t>& pixels)
+{
+    if (picture.palettized()) {
+        std::array<std::uint8_t, 256> index_of_entry{};
+        for (std::size_t e = 0; e < picture.table.size(); ++e) {
+            index_of_entry[e] = entry_of(picture.table[e]);
+        }
+        for (std::size_t i = 0; i < picture.indices.size(); ++i) {
+            pixels[i] = index_of_entry[picture.indices[i]];
+        }
+        return;
+    }
+    std::uint8_t index = 0;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        if (i == 0 || !same_colour(picture.pixels[i], picture.pixels[i - 1])) {
+            index = entry_of(picture.pixels[i]);
+        }
+        pixels[i] = index;
+    }
+}
+
+// The first pixel (row-major) for which at_fault(colour) holds, noted in found.
+template <typename AtFault>
+void note_first_fault(const Picture& picture, AtFault at_fault, KeyedIndexing& found)
+{
+    const std::size_t count = pixel_count_of(picture);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rgba8 colour = colour_at(picture, i);
+        if (at_fault(colour)) {
+            found.x = static_cast<std::uint32_t>(i % picture.width);
+            found.y = static_cast<std::uint32_t>(i / picture.width);
+            found.colour = colour;
+            return;
+        }
+    }
+}
+
+// The distinct 6-bit colours of the pixels that count, marked seen_only in
+// slot: in table order for a palettized picture, in order of first sight
+// for a direct one.
+template <typename Counts>
+std::vector<SixBitKey> colours_that_count(const Picture& picture, Counts counts, std::vector<std::uint8_t>& slot,
+                                          KeyedIndexing& found)
+{
+    std::vector<SixBitKey> keys;
+    visit_colours(picture, [&](Rgba8 colour) {
+        if (!counts(colour)) {
+            found.transparent_pixels = true;
+            return;
+        }
+        const SixBitKey key = six_bit_key(colour);
+        if (slot[key] == unseen) {
+            slot[key] = seen_only;
+            keys.push_back(key);
+        }
+    });
+    found.colours = keys.size();
+    return keys;
 }
 
 Reason index_with_key(const Picture& picture, Rgba8 key_colour, std::uint8_t threshold, IndexedImage& image,
                       KeyedIndexing& found)
 {
     const SixBitKey key = six_bit_key(key_colour);
-    const std::size_t count = pixel_count_of(picture);
-    std::vector<bool> seen(six_bit_key_count);
-    bool clash = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Rgba8 colour = colour_at(picture, i);
-        if (is_transparent(colour, threshold)) {
-            found.transparent_pixels = true;
-            continue;
-        }
-        const SixBitKey k = six_bit_key(colour);
-        if (k == key && !clash) {
-            clash = true;
-            note_fault(found, picture, i);
-        }
-        seen[k] = true;
-    }
-    found.colours = distinct_count(seen);
-    if (clash) {
+    const auto opaque = [threshold](Rgba8 colour) { return !is_transparent(colour, threshold); };
+    std::vector<std::uint8_t> slot(six_bit_key_count, unseen);
+    std::vector<SixBitKey> keys = colours_that_count(picture, opaque, slot, found);
+    if (slot[key] != unseen) {
+        note_first_fault(picture, [&](Rgba8 c) { return opaque(c) && six_bit_key(c) == key; }, found);
         return Reason::key_colour_in_picture;
     }
-    if (found.colours > max_opaque_colours) {
+    if (keys.size() > max_opaque_colours) {
         return Reason::too_many_colours;
     }
-    const std::vector<SixBitKey> order = opaque_order(picture, seen, threshold);
-    std::vector<std::uint8_t> entry_of_key(six_bit_key_count);
+    if (!picture.palettized()) {
+        std::sort(keys.begin(), keys.end());
+    }
     IndexedImage made = empty_image_of(picture);
     set_entry(made.palette, 0, key);
-    for (std::size_t e = 0; e < order.size(); ++e) {
-        set_entry(made.palette, e + 1, order[e]);
-        entry_of_key[order[e]] = static_cast<std::uint8_t>(e + 1);
+    for (std::size_t e = 0; e < keys.size(); ++e) {
+        set_entry(made.palette, e + 1, keys[e]);
+        slot[keys[e]] = static_cast<std::uint8_t>(e + 1);
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        const Rgba8 colour = colour_at(picture, i);
-        made.pixels[i] = is_transparent(colour, threshold) ? 0 : entry_of_key[six_bit_key(colour)];
-    }
-    found.stored_entries = static_cast<std::uint16_t>(order.size() + 1);
+    map_pixels(picture, [&](Rgba8 c) { return opaque(c) ? slot[six_bit_key(c)] : std::uint8_t{0}; }, made.pixels);
+    found.stored_entries = static_cast<std::uint16_t>(keys.size() + 1);
     image = std::move(made);
     return Reason::ok;
 }
@@ -120,33 +171,26 @@ Reason index_with_palette(const Picture& picture, const KeyAndPalette& how, Inde
     if (keyed && six_bit_key_of_entry(palette.entries, 0) != key) {
         return Reason::palette_key_mismatch;
     }
+    // Without a key every pixel counts, whatever its alpha.
+    const auto counts = [&](Rgba8 colour) { return !keyed || !is_transparent(colour, how.alpha_threshold); };
+    std::vector<std::uint8_t> slot(six_bit_key_count, unseen);
+    const std::vector<SixBitKey> keys = colours_that_count(picture, counts, slot, found);
     const PaletteLookup lookup(palette);
-    const std::size_t count = pixel_count_of(picture);
-    std::vector<bool> seen(six_bit_key_count);
+    const auto clashes = [&](Rgba8 c) { return keyed && six_bit_key(c) == key; };
+    const auto lacking = [&](Rgba8 c) { return !lookup.entry_of(c).has_value(); };
+    const bool clash = keyed && slot[key] != unseen;
+    const bool lack =
+        std::any_of(keys.begin(), keys.end(), [&](SixBitKey k) { return !lookup.entry_of_key(k).has_value(); });
+    if (clash || lack) {
+        note_first_fault(picture, [&](Rgba8 c) { return counts(c) && (clashes(c) || lacking(c)); }, found);
+        return clashes(found.colour) ? Reason::key_colour_in_picture : Reason::colour_not_in_palette;
+    }
+    // Every colour that counts is in the palette: slot now holds its entry.
+    for (const SixBitKey k : keys) {
+        slot[k] = *lookup.entry_of_key(k);
+    }
     IndexedImage made = empty_image_of(picture);
-    Reason reason = Reason::ok;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Rgba8 colour = colour_at(picture, i);
-        if (keyed && is_transparent(colour, how.alpha_threshold)) {
-            found.transparent_pixels = true;
-            made.pixels[i] = 0;
-            continue;
-        }
-        seen[six_bit_key(colour)] = true;
-        const std::optional<std::uint8_t> entry = lookup.entry_of(colour);
-        const Reason fault = keyed && six_bit_key(colour) == key ? Reason::key_colour_in_picture
-                             : !entry                            ? Reason::colour_not_in_palette
-                                                                 : Reason::ok;
-        if (fault != Reason::ok && reason == Reason::ok) {
-            reason = fault;
-            note_fault(found, picture, i);
-        }
-        made.pixels[i] = entry.value_or(0);
-    }
-    found.colours = distinct_count(seen);
-    if (reason != Reason::ok) {
-        return reason;
-    }
+    map_pixels(picture, [&](Rgba8 c) { return counts(c) ? slot[six_bit_key(c)] : std::uint8_t{0}; }, made.pixels);
     made.palette = palette.entries;
     std::fill(made.palette.begin() + 3 * std::size_t{palette.count}, made.palette.end(), std::uint8_t{0});
     found.stored_entries = palette.count;

@@ -84,6 +84,37 @@ TEST(KeyColour, TableAlphaOfAPalettizedPictureKeepsTheTablesOrder)
     EXPECT_EQ(found.stored_entries, 4);
 }
 
+TEST(KeyColour, RunsOfEqualColoursAndTheirAlpha)
+{
+    // Equal neighbours share their index only where their alpha is equal too.
+    const Rgba8 a = opaque(8, 8, 8);
+    const Rgba8 hidden_a{8, 8, 8, 0};
+    const Rgba8 b = opaque(4, 4, 4);
+    const Picture picture = direct_picture(7, 1, {a, a, hidden_a, hidden_a, a, b, b});
+    IndexedImage image;
+    KeyedIndexing found;
+    ASSERT_EQ(index_with_key_or_palette(picture, keyed(magenta), image, found), Reason::ok);
+    EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{2, 2, 0, 0, 2, 1, 1}));
+}
+
+TEST(KeyColour, APalettizedPicturesClashIsItsFirstOpaquePixelOfTheKey)
+{
+    // Entry 0 is the key's colour but transparent, entry 2 the key's colour
+    // opaque; the first pixel of entry 2 is at 0,1.
+    const std::vector<Rgba8> table{{255, 0, 255, 0}, opaque(1, 1, 1), opaque(0xfe, 0x02, 0xfd)};
+    const Picture picture = palettized_picture(2, 2, table, {0, 1, 2, 2});
+    IndexedImage image;
+    KeyedIndexing found;
+    EXPECT_EQ(index_with_key_or_palette(picture, keyed(magenta), image, found), Reason::key_colour_in_picture);
+    EXPECT_EQ(found.x, 0u);
+    EXPECT_EQ(found.y, 1u);
+    EXPECT_EQ(found.colour, table[2]);
+    // Only the transparent entry in use: no clash.
+    ASSERT_EQ(index_with_key_or_palette(palettized_picture(2, 1, table, {0, 1}), keyed(magenta), image, found),
+              Reason::ok);
+    EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{0, 1}));
+}
+
 TEST(KeyColour, TheThresholdDecidesWhatIsTransparent)
 {
     const Picture picture = direct_picture(3, 1, {{10, 10, 10, 0}, {20, 20, 20, 254}, {30, 30, 30, 255}});
@@ -209,6 +240,19 @@ TEST(FixedPalette, AColourItLacksIsNamed)
     EXPECT_EQ(index_with_key_or_palette(picture, {std::nullopt, 128, &palette}, image, found),
               Reason::colour_not_in_palette);
     EXPECT_EQ(found.colour, (Rgba8{7, 7, 7, 0}));
+}
+
+TEST(FixedPalette, APalettizedPicturesLackingColourIsItsFirstPixel)
+{
+    const FixedPalette palette = fixed({0, 0, 0, 63, 63, 63});
+    // Entry 2 is lacking but unused; entry 1 is lacking and first used at 1,0.
+    const Picture picture = palettized_picture(3, 1, {opaque(0, 0, 0), opaque(9, 9, 9), opaque(200, 0, 0)}, {0, 1, 1});
+    IndexedImage image;
+    KeyedIndexing found;
+    EXPECT_EQ(index_with_key_or_palette(picture, {std::nullopt, 128, &palette}, image, found),
+              Reason::colour_not_in_palette);
+    EXPECT_EQ(found.x, 1u);
+    EXPECT_EQ(found.colour, opaque(9, 9, 9));
 }
 
 TEST(FixedPalette, WithAKeyEntryZeroMustBeTheKeyAndOpaqueKeyPixelsClash)
