@@ -3,6 +3,7 @@
 #include <array>
 
 #include "bmp2cbm/colour/colour_key_internal.h"
+#include "bmp2cbm/colour/decimal_text_internal.h"
 
 namespace bmp2cbm {
 
@@ -111,8 +112,8 @@ std::string hex_text(Rgba8 colour)
 
 std::string six_bit_text(Rgba8 colour)
 {
-    return std::to_string(six_bits(colour.red)) + "," + std::to_string(six_bits(colour.green)) + "," +
-           std::to_string(six_bits(colour.blue)) + " (" + hex_text(colour) + ")";
+    return decimal_text(six_bits(colour.red)) + "," + decimal_text(six_bits(colour.green)) + "," +
+           decimal_text(six_bits(colour.blue)) + " (" + hex_text(colour) + ")";
 }
 
 }  // namespace bmp2cbm

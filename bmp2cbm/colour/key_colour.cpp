@@ -7,6 +7,7 @@
 
 #include "bmp2cbm/colour/colour_key_internal.h"
 #include "bmp2cbm/colour/colour_text.h"
+#include "bmp2cbm/colour/decimal_text_internal.h"
 #include "bmp2cbm/colour/fixed_palette.h"
 #include "bmp2cbm/colour/picture_check_internal.h"
 #include "bmp2cbm/colour/picture_size.h"
@@ -242,8 +243,8 @@ Reason index_with_key_or_palette(const Picture& picture, const KeyAndPalette& ho
 
 std::string fault_pixel_text(const KeyedIndexing& found)
 {
-    return "the colour " + six_bit_text(found.colour) + " at " + std::to_string(found.x) + "," +
-           std::to_string(found.y);
+    return "the colour " + six_bit_text(found.colour) + " at " + decimal_text(found.x) + "," +
+           decimal_text(found.y);
 }
 
 }  // namespace bmp2cbm

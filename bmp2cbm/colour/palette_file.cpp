@@ -5,6 +5,7 @@
 
 #include "bmp2cbm/colour/colour_key_internal.h"
 #include "bmp2cbm/colour/colour_text.h"
+#include "bmp2cbm/colour/decimal_text_internal.h"
 #include "bmp2cbm/colour/fixed_palette.h"
 
 namespace bmp2cbm {
@@ -197,10 +198,10 @@ std::vector<std::uint8_t> gpl_text(const FixedPalette& palette, std::string_view
     for (std::size_t i = 0; i < palette.count; ++i) {
         for (std::size_t c = 0; c < 3; ++c) {
             const std::uint8_t six = palette.entries[3 * i + c];
-            const std::string widened = std::to_string((six << 2) | (six >> 4));
+            const std::string widened = decimal_text((six << 2) | (six >> 4));
             text += std::string(3 - widened.size(), ' ') + widened + (c < 2 ? " " : "\t");
         }
-        text += "index " + std::to_string(i) + "\n";
+        text += "index " + decimal_text(i) + "\n";
     }
     return {text.begin(), text.end()};
 }
@@ -235,7 +236,7 @@ Reason decode_palette_file(std::span<const std::uint8_t> bytes, FixedPalette& pa
 
 std::string palette_file_fault_text(const PaletteFileFault& fault)
 {
-    const std::string where = fault.line == 0 ? "the file" : "line " + std::to_string(fault.line);
+    const std::string where = fault.line == 0 ? "the file" : "line " + decimal_text(fault.line);
     return where + ": " + fault.what;
 }
 

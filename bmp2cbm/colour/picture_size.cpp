@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bmp2cbm/colour/decimal_text_internal.h"
+
 namespace bmp2cbm {
 
 namespace {
@@ -16,7 +18,7 @@ bool fits(std::uint64_t width, std::uint64_t height)
 
 std::string with_thousands(std::uint64_t value)
 {
-    const std::string digits = std::to_string(value);
+    const std::string digits = decimal_text(value);
     std::string text;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) {
@@ -41,7 +43,7 @@ bool fits_cbm(PictureSize size) { return fits(size.width, size.height); }
 
 std::string too_large_text(PictureSize size)
 {
-    return "too large: " + std::to_string(size.width) + "x" + std::to_string(size.height) + " = " +
+    return "too large: " + decimal_text(size.width) + "x" + decimal_text(size.height) + " = " +
            with_thousands(area(size.width, size.height)) + " pixels, at most " + with_thousands(max_fitting_pixels) +
            " fit";
 }

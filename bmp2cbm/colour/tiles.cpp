@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "bmp2cbm/colour/decimal_text_internal.h"
 #include "bmp2cbm/colour/picture_check_internal.h"
 #include "bmp2cbm/colour/picture_size.h"
 
@@ -33,11 +34,11 @@ std::uint32_t ceil_div(std::uint32_t a, std::uint32_t b)
     return static_cast<std::uint32_t>((std::uint64_t{a} + b - 1) / b);
 }
 
-std::size_t digits_of(std::uint32_t value) { return std::to_string(value).size(); }
+std::size_t digits_of(std::uint32_t value) { return decimal_text(value).size(); }
 
 std::string padded(std::uint32_t value, std::size_t width)
 {
-    const std::string digits = std::to_string(value);
+    const std::string digits = decimal_text(value);
     return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
 }
 
