@@ -2,6 +2,7 @@
 // and the GIMP palette --write-palette writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,33 @@ TEST(PaletteFile, Takes255EntriesOfEachKind)
         PaletteFileFault fault;
         ASSERT_EQ(decode_palette_file(bytes_of(file), palette, fault), Reason::ok) << palette_file_fault_text(fault);
         EXPECT_EQ(palette.count, 255);
+    }
+}
+
+// Every prefix of a file of each kind is read as a palette or refused with
+// a line inside it: none reads past its bytes (the sanitizers' builds see).
+TEST(PaletteFile, EveryPrefixIsAPaletteOrAFaultInsideIt)
+{
+    const std::string files[] = {
+        "GIMP Palette\r\nName: cut\r\nColumns: 2\r\n# c\r\n255   0 255\tMagenta\r\n  0 128   3\r\n",
+        "JASC-PAL\r\n0100\r\n2\r\n255 0 255\r\n0 128 3\r\n",
+        "; hex\n#ff00ff\n008003\n",
+    };
+    for (const std::string& file : files) {
+        for (std::size_t length = 0; length <= file.size(); ++length) {
+            const std::string prefix = file.substr(0, length);
+            FixedPalette palette;
+            PaletteFileFault fault;
+            const Reason reason = decode_palette_file(bytes_of(prefix), palette, fault);
+            const std::size_t lines = static_cast<std::size_t>(std::count(prefix.begin(), prefix.end(), '\n')) + 1;
+            if (reason == Reason::ok) {
+                EXPECT_GE(palette.count, 1) << prefix;
+            } else {
+                EXPECT_EQ(reason, Reason::palette_file_unreadable) << prefix;
+                EXPECT_LE(fault.line, lines + 1) << prefix;
+                EXPECT_EQ(palette.count, 0) << prefix;
+            }
+        }
     }
 }
 
