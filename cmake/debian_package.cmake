@@ -94,7 +94,7 @@ CBM files back and writes them as BMP and PNG pictures.
 This package holds its headers, for C++20 and for C (bmp2cbm/c.h), the
 library, a CMake package (find_package(bmp2cbm)) and a pkg-config file
 (bmp2cbm.pc).")
-set(bmp2cbm_development_depends libpng-dev zlib1g-dev)
+set(bmp2cbm_development_depends libpng-dev zlib1g-dev libstb-dev)
 if(BMP2CBM_HAVE_GIF)
   list(APPEND bmp2cbm_development_depends libgif-dev)
 endif()

@@ -161,7 +161,7 @@ else
   # shellcheck disable=SC2086
   depends_on bmp2cbm libc6 libstdc++6 $codec_libraries
 fi
-development_depends="libpng-dev, zlib1g-dev"
+development_depends="libpng-dev, zlib1g-dev, libstb-dev"
 [ "$have_gif" = 0 ] || development_depends="$development_depends, libgif-dev"
 [ "$shared_library" != ON ] || development_depends="$development_depends, libbmp2cbm$major (= $version)"
 [ "$(field libbmp2cbm-dev Depends)" = "$development_depends" ] ||
