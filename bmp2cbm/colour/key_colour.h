@@ -16,8 +16,10 @@
 // With a fixed palette, the image's palette is that palette whole, in its
 // order, and each pixel takes the first entry of its 6-bit colour; a colour
 // it lacks is Reason::colour_not_in_palette. With a key too, entry 0 must be
-// the key's 6-bit colour (palette_key_mismatch) and transparent pixels take
-// 0; without a key, alpha is not looked at.
+// the key's 6-bit colour (palette_key_mismatch), transparent pixels take 0
+// and an opaque pixel of the key's colour is key_colour_in_picture there
+// too; without a key, alpha is not looked at. Of several faults the first
+// pixel's (row-major) is reported.
 //
 // Either way the output stores its palette's entries 0 .. stored_entries - 1
 // whole and in order, also those no pixel uses (the key when no pixel is
