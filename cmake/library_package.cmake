@@ -33,7 +33,7 @@ install(TARGETS bmp2cbm_library EXPORT bmp2cbmTargets
 # a user's program; a shared library names them itself, so they matter only
 # to a user who links everything statically.
 set(BMP2CBM_FIND_DEPENDENCIES "find_dependency(ZLIB)\nfind_dependency(PNG)\n")
-set(bmp2cbm_pc_requires "libpng, zlib")
+set(bmp2cbm_pc_requires "libpng, zlib, stb")  # stb: the resampler of --fit-size
 set(bmp2cbm_pc_libs "")
 if(BMP2CBM_HAVE_GIF)
   string(APPEND BMP2CBM_FIND_DEPENDENCIES "find_dependency(GIF)\n")

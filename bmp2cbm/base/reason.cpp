@@ -116,6 +116,15 @@ constexpr ReasonEntry entry_of(Reason reason)
         return {"the output is another user's FIFO or file in a directory shared by all", C::save_failed};
     case save_acl_not_kept:
         return {"the access control list of the file at the output cannot be kept", C::save_failed};
+
+    case key_colour_in_picture:
+        return {"an opaque pixel has the transparent colour (at 6 bits), and would vanish", C::too_many_colours};
+    case colour_not_in_palette: return {"a pixel's colour (at 6 bits) is not in the palette", C::too_many_colours};
+    case palette_too_large: return {"a palette of more than 255 entries", C::too_many_colours};
+    case palette_file_unreadable: return {"the palette file cannot be read as one", C::corrupt};
+    case palette_key_mismatch: return {"entry 0 of the palette is not the transparent colour", C::unsupported};
+    case bad_tile_size: return {"a tile side of 0, or a tile of over 65,535 pixels", C::unsupported};
+    case too_large: return {"a picture of over 65,535 pixels, or with a side over 65,535, which no CBM file holds", C::too_large};
     }
     return {"an unknown reason", C::corrupt};
 }

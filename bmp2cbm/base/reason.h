@@ -115,6 +115,15 @@ enum class Reason : std::uint8_t {
     save_is_socket,
     save_shared_entry,
     save_acl_not_kept,
+
+    // Fitting artwork: a transparent key, a fixed palette, tiles, sizes.
+    key_colour_in_picture,
+    colour_not_in_palette,
+    palette_too_large,
+    palette_file_unreadable,
+    palette_key_mismatch,
+    bad_tile_size,
+    too_large,
 };
 
 enum class Category : std::uint8_t {

@@ -17,7 +17,7 @@ namespace {
 std::vector<Reason> every_reason()
 {
     std::vector<Reason> reasons;
-    for (int r = static_cast<int>(Reason::ok); r <= static_cast<int>(Reason::save_acl_not_kept); ++r) {
+    for (int r = static_cast<int>(Reason::ok); r <= static_cast<int>(Reason::too_large); ++r) {
         reasons.push_back(static_cast<Reason>(r));
     }
     return reasons;
@@ -34,7 +34,7 @@ std::vector<Category> every_category()
 
 // What a value past the last one gets: the text no listed value may have.
 const std::string unknown_reason_text =
-    reason_text(static_cast<Reason>(static_cast<int>(Reason::save_acl_not_kept) + 1));
+    reason_text(static_cast<Reason>(static_cast<int>(Reason::too_large) + 1));
 const std::string unknown_category_text =
     category_text(static_cast<Category>(static_cast<int>(Category::no_pixels) + 1));
 

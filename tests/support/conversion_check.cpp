@@ -106,6 +106,13 @@ bool is_reason_of_decoding(Reason reason)
     case save_is_socket:
     case save_shared_entry:
     case save_acl_not_kept: return false;
+    case key_colour_in_picture:
+    case colour_not_in_palette:
+    case palette_too_large:
+    case palette_file_unreadable:
+    case palette_key_mismatch:
+    case bad_tile_size:
+    case too_large: return false;
     }
     return false;
 }
