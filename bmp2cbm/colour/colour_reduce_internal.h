@@ -54,9 +54,11 @@ std::vector<std::uint8_t> map_to_palette(const ColourSource& source, const Fixed
 // their runs would not fit, each pixel takes the entry of the pixel before
 // it when that adds at most a slack to its error, the least slack of
 // run_slacks that makes the runs fit (none if none does). A slack of 16 is
-// one grid step in one component.
+// one grid step in one component. With a key (0..255, may lie past the
+// palette) the pixels that do not count take it, and the runs are counted
+// so; with -1 they take their nearest entry.
 inline constexpr int run_slacks[] = {4, 8, 16, 32};
-std::vector<std::uint8_t> map_keeping_runs(const ColourSource& source, const FixedPalette& palette);
+std::vector<std::uint8_t> map_keeping_runs(const ColourSource& source, const FixedPalette& palette, int key = -1);
 
 // The runs a CBM file stores for these indices: equal neighbours along the
 // stream form a run, carrying across rows, at most 255 pixels each.

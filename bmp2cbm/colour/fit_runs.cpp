@@ -136,7 +136,7 @@ Path blended(const Stream& s, const Path& fitting, const Path& close)
     return best;
 }
 
-constexpr int bisection_steps = 12;
+constexpr int bisection_steps = 6;
 
 }  // namespace
 
@@ -172,7 +172,7 @@ FitOutcome fit_runs(const ColourSource& source, const FixedPalette& palette, std
     // Above every error the picture can have, a change of entry outweighs
     // any error: the path has the fewest runs there are.
     const std::int64_t largest = static_cast<std::int64_t>(pixels) * 3 * 255 * 255 + 1;
-    std::int64_t miss = 0, hit = 1;
+    std::int64_t miss = 0, hit = 16;
     Path fitting, close = make_path(stream, std::vector<std::uint8_t>(indices.begin(), indices.end()));
     close.error = std::numeric_limits<std::uint64_t>::max();
     for (;;) {

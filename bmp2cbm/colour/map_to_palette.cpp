@@ -196,9 +196,12 @@ std::vector<std::uint8_t> joined_runs(const ColourSource& source, const NearestE
     std::vector<std::uint8_t> indices = plain;
     for (std::size_t at = 1; at < indices.size(); ++at) {
         const Rgba8& c = source.pixels[at];
+        if (!colour::counts(source, at - 1) || !colour::counts(source, at)) {
+            continue;
+        }
         const int own = colour::distance2(nearest.widened(plain[at]), c.red, c.green, c.blue);
         const int before = colour::distance2(nearest.widened(indices[at - 1]), c.red, c.green, c.blue);
-        if (colour::counts(source, at) && before <= own + slack) {
+        if (before <= own + slack) {
             indices[at] = indices[at - 1];
         }
     }
@@ -207,10 +210,13 @@ std::vector<std::uint8_t> joined_runs(const ColourSource& source, const NearestE
 
 }  // namespace
 
-std::vector<std::uint8_t> map_keeping_runs(const ColourSource& source, const FixedPalette& palette)
+std::vector<std::uint8_t> map_keeping_runs(const ColourSource& source, const FixedPalette& palette, int key)
 {
     const NearestEntry nearest(palette);
     std::vector<std::uint8_t> plain = map_nearest(source, nearest);
+    for (std::size_t at = 0; key >= 0 && at < plain.size(); ++at) {
+        plain[at] = colour::counts(source, at) ? plain[at] : static_cast<std::uint8_t>(key);
+    }
     if (runs_fit(plain)) {
         return plain;
     }

@@ -152,3 +152,28 @@ TEST(MapKeepingRuns, LeavesFittingPicturesAtTheirNearestEntries)
 }
 
 }  // namespace
+
+namespace {
+
+// Transparent pixels take the key, past the palette, and break the runs
+// where they stand: here every third pixel, so nothing can fit, and the
+// pixels stay at their nearest entries.
+TEST(MapKeepingRuns, UncountedPixelsTakeTheKey)
+{
+    const FixedPalette p = palette_of({{0, 0, 20}, {0, 0, 21}});
+    TestPicture t = alternating_blue(1);
+    t.counted.assign(t.pixels.size(), 1);
+    for (std::size_t i = 0; i < t.pixels.size(); i += 3) t.counted[i] = 0;
+    const auto keyed = map_keeping_runs(t.source(), p, 2);
+    const auto plain = map_to_palette(t.source(), p, Dither::none);
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        ASSERT_EQ(keyed[i], t.counted[i] ? plain[i] : 2) << i;
+    }
+    // Every fourth: pairs of counted pixels join, and the runs fit.
+    for (std::size_t i = 0; i < t.pixels.size(); ++i) t.counted[i] = i % 4 != 0;
+    const auto joined = map_keeping_runs(t.source(), p, 2);
+    EXPECT_TRUE(runs_fit(joined));
+    for (std::size_t i = 0; i < joined.size(); i += 4) ASSERT_EQ(joined[i], 2);
+}
+
+}  // namespace
