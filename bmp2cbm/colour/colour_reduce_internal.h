@@ -22,7 +22,9 @@ namespace bmp2cbm {
 
 // The pixels a reduction works on, top row first, each row left to right.
 // counted holds one byte a pixel, 0 where the pixel does not count (a
-// transparent one); an empty counted makes every pixel count.
+// transparent one); an empty counted makes every pixel count. The integer
+// sums are exact for up to 400,000 pixels (a CBM picture has at most
+// 65,535; larger sources are scaled down before they are reduced).
 struct ColourSource {
     std::span<const Rgba8> pixels;
     std::uint32_t width = 0;

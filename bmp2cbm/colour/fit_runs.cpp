@@ -74,6 +74,16 @@ Path shortest_path(const Stream& s, std::int64_t lambda, std::vector<std::uint8_
     for (std::size_t e = 0; e < count; ++e) {
         total[e] = s.cost(0, static_cast<std::uint8_t>(e));
     }
+    // The entries' components and the penalty of barred ones, laid out for
+    // the loop over the entries of each pixel.
+    std::vector<std::int64_t> red(count), green(count), blue(count), barred(count);
+    for (std::size_t e = 0; e < count; ++e) {
+        const auto& w = s.entries.widened(static_cast<std::uint8_t>(e));
+        red[e] = w[0];
+        green[e] = w[1];
+        blue[e] = w[2];
+        barred[e] = s.barred[e] ? forbidden : 0;
+    }
     for (std::size_t at = 1; at < pixels; ++at) {
         std::size_t cheapest = 0;
         for (std::size_t e = 1; e < count; ++e) {
@@ -85,7 +95,18 @@ Path shortest_path(const Stream& s, std::int64_t lambda, std::vector<std::uint8_
         for (std::size_t e = 0; e < count; ++e) {
             const bool change = by_switch < total[e];
             row[e] = change ? 1 : 0;
-            next[e] = (change ? by_switch : total[e]) + s.cost(at, static_cast<std::uint8_t>(e));
+            next[e] = change ? by_switch : total[e];
+        }
+        if (colour::counts(s.source, at)) {
+            const Rgba8& c = s.source.pixels[at];
+            for (std::size_t e = 0; e < count; ++e) {
+                const std::int64_t dr = red[e] - c.red, dg = green[e] - c.green, db = blue[e] - c.blue;
+                next[e] += dr * dr + dg * dg + db * db + barred[e];
+            }
+        } else {
+            for (std::size_t e = 0; e < count; ++e) {
+                next[e] += s.cost(at, static_cast<std::uint8_t>(e));
+            }
         }
         std::swap(total, next);
     }
