@@ -70,7 +70,8 @@ bool runs_fit(std::span<const std::uint8_t> indices);
 
 // What fit_runs does with the pixels that do not count: keep the index
 // they have, an entry then barred to the counted pixels (a transparent
-// key), or take whatever entry joins runs.
+// key, which must be an entry of the palette), or take whatever entry
+// joins runs.
 enum class Uncounted : std::uint8_t { keep, free };
 enum class FitOutcome : std::uint8_t { already_fit, changed, cannot_fit };
 
@@ -79,8 +80,8 @@ enum class FitOutcome : std::uint8_t { already_fit, changed, cannot_fit };
 // entries), lambda searched until they fit, and the result blended with the
 // solution of the largest lambda that did not fit. Indices that fit already
 // are left alone (already_fit). cannot_fit, indices unchanged, only where no
-// choice fits: one pixel, or pixels kept with Uncounted::keep that break
-// the stream into too many runs.
+// choice fits: one pixel, pixels kept with Uncounted::keep that break the
+// stream into too many runs, or a kept index past the palette.
 FitOutcome fit_runs(const ColourSource& source, const FixedPalette& palette, std::vector<std::uint8_t>& indices,
                     Uncounted uncounted = Uncounted::free);
 

@@ -186,7 +186,12 @@ FitOutcome fit_runs(const ColourSource& source, const FixedPalette& palette, std
     const colour::NearestEntry entries(palette);
     Stream stream{source, entries, indices, uncounted, std::vector<std::uint8_t>(256, 0)};
     for (std::size_t at = 0; uncounted == Uncounted::keep && at < indices.size(); ++at) {
-        stream.barred[indices[at]] = colour::counts(source, at) ? stream.barred[indices[at]] : 1;
+        if (!colour::counts(source, at)) {
+            if (indices[at] >= entries.size()) {
+                return FitOutcome::cannot_fit;  // a kept index no path can take
+            }
+            stream.barred[indices[at]] = 1;
+        }
     }
     std::vector<std::uint8_t> switched, best_before;
     const std::size_t pixels = source.pixels.size();

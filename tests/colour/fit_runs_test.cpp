@@ -153,6 +153,20 @@ TEST(FitRuns, UncountedPixelsKeptOrFree)
     EXPECT_EQ(fit_runs(alternate.source(), palette_of({{0, 0, 0}, {63, 63, 63}}), indices, Uncounted::keep),
               FitOutcome::cannot_fit);
     EXPECT_EQ(indices, before);
+
+    // A kept index past the palette: no entry the path can take.
+    TestPicture one_kept;
+    one_kept.width = 10;
+    std::vector<std::uint8_t> past;
+    for (int i = 0; i < 10; ++i) {
+        one_kept.pixels.push_back(grey(i % 2 ? 255 : 0));
+        one_kept.counted.push_back(i != 3);
+        past.push_back(std::uint8_t(i == 3 ? 5 : i % 2));
+    }
+    const auto past_before = past;
+    EXPECT_EQ(fit_runs(one_kept.source(), palette_of({{0, 0, 0}, {63, 63, 63}}), past, Uncounted::keep),
+              FitOutcome::cannot_fit);
+    EXPECT_EQ(past, past_before);
 }
 
 TEST(FitRuns, IsDeterministic)
