@@ -87,12 +87,14 @@ def main():
     parser.add_argument("--tool", default=os.path.join(root, "build-bench", "bench", "quantize", "quantize_tool"))
     parser.add_argument("--corpus", default=os.path.join(here, "corpus"))
     parser.add_argument("--only-reduced", action="store_true", help="only pictures of more than 255 colours at 6 bits")
-    parser.add_argument("--routes", help="comma-separated subset of: ours,fit,pngquant,imagemagick,pillow")
+    parser.add_argument("--routes", help="comma-separated, of: ours,fit,pngquant,imagemagick,pillow (the default),"
+                        " ordered,diffusion (ours with --dither)")
     options = parser.parse_args()
     convert = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
     routes = ["ours", "ours --fit-runs", "pngquant 255", "ImageMagick", "Pillow"]
     if options.routes:
-        short = {"ours": "ours", "fit": "ours --fit-runs", "pngquant": "pngquant 255", "imagemagick": "ImageMagick",
+        short = {"ours": "ours", "fit": "ours --fit-runs", "ordered": "ours --dither ordered",
+                 "diffusion": "ours --dither diffusion", "pngquant": "pngquant 255", "imagemagick": "ImageMagick",
                  "pillow": "Pillow"}
         routes = [short[r] for r in options.routes.split(",")]
     totals = {r: {"psnr": [], "kept": 0, "bytes": 0, "cpu": 0.0, "refused": 0} for r in routes}
@@ -113,7 +115,7 @@ def main():
                 out = os.path.join(scratch, "out.png")
                 if route.startswith("ours"):
                     out = os.path.join(scratch, "out.ppm")
-                    cpu, printed = run_process([options.tool] + (["--fit-runs"] if "fit" in route else []) + [path, out])
+                    cpu, printed = run_process([options.tool] + route.split()[1:] + [path, out])
                     fitted = "fit_outcome 1" in printed
                     shown = Image.open(out)
                 elif route == "pngquant 255":
