@@ -258,8 +258,14 @@ FixedPalette refine_on_grid(FixedPalette palette, const std::vector<CellMoments>
     return palette;
 }
 
-constexpr int off_grid_passes = 4;
-constexpr int on_grid_passes = 4;
+// Passes of k-means, off the grid and on it: at most 4 each, fewer where
+// the cells are so many that 4 would visit more than 65,536 of them (noise:
+// the passes add little there and cost the most).
+int k_means_passes(std::size_t cells)
+{
+    constexpr std::size_t visits = 65536;
+    return static_cast<int>(std::clamp<std::size_t>(visits / std::max<std::size_t>(cells, 1), 1, 4));
+}
 
 }  // namespace
 
@@ -306,14 +312,14 @@ FixedPalette choose_palette(const ColourSource& source, unsigned colours)
         boxes.weight.push_back(box.sums.weight);
         boxes.sum.push_back(box.sums.sum);
     }
-    const Clusters clusters = refine_off_grid(std::move(boxes), histogram.cells, off_grid_passes);
+    const Clusters clusters = refine_off_grid(std::move(boxes), histogram.cells, k_means_passes(histogram.cells.size()));
     std::vector<std::array<int, 3>> entries;
     for (std::size_t e = 0; e < clusters.weight.size(); ++e) {
         if (clusters.weight[e] > 0) {
             entries.push_back(snapped(clusters.weight[e], clusters.sum[e]));
         }
     }
-    return refine_on_grid(distinct_entries(std::move(entries)), histogram.cells, on_grid_passes);
+    return refine_on_grid(distinct_entries(std::move(entries)), histogram.cells, k_means_passes(histogram.cells.size()));
 }
 
 }  // namespace bmp2cbm
