@@ -12,11 +12,10 @@
 #include "app/output_name.h"
 #include "app/signals.h"
 #include "app/standard_output.h"
-#include "bmp2cbm/bmp/bmp_file.h"
-#include "bmp2cbm/cbm/cbm_file.h"
-#include "bmp2cbm/cbm/cbm_view.h"
+#include "bmp2cbm/cbm/cbm_format.h"
+#include "bmp2cbm/file/file_read_internal.h"
+#include "bmp2cbm/file/file_write_internal.h"
 #include "bmp2cbm/file/same_file.h"
-#include "bmp2cbm/png/png_file.h"
 
 using namespace bmp2cbm;
 
@@ -37,12 +36,39 @@ bool output_names_input(const std::string& input, const std::string& output)
     return names_same_file(input, output);
 }
 
-Reason save(const std::string& output, OutputKind kind, const IndexedImage& picture, std::size_t table_size)
+// The CBM file on standard input, read as load_cbm reads a file: one byte
+// past the largest valid file at most.
+Reason read_standard_input(CbmImage& cbm)
+{
+    const InputFile file = open_input_descriptor(STDIN_FILENO);
+    if (!file) {
+        return Reason::open_failed;
+    }
+    FileBytes bytes;
+    bool end_of_file = false;
+    if (const Reason read = read_more(file.get(), bytes, cbm_max_file_size + 1, end_of_file); read != Reason::ok) {
+        return read;
+    }
+    return decode_cbm(bytes, cbm);
+}
+
+// The BMP file of picture on standard output, which stays open.
+Reason write_standard_output(const ViewImage& picture)
+{
+    std::vector<std::uint8_t> bytes;
+    if (const Reason encoded = encode_bmp(picture, bytes); encoded != Reason::ok) {
+        return encoded;
+    }
+    const std::span<const std::uint8_t> blocks[] = {bytes};
+    return write_blocks_to(STDOUT_FILENO, blocks);
+}
+
+Reason save(const std::string& output, OutputKind kind, const ViewImage& picture)
 {
     if (is_standard_stream(output)) {
-        return write_bmp_to(STDOUT_FILENO, picture, table_size);
+        return write_standard_output(picture);
     }
-    return kind == OutputKind::png ? save_png(output, picture, table_size) : save_bmp(output, picture, table_size);
+    return kind == OutputKind::png ? save_png(output, picture) : save_bmp(output, picture);
 }
 
 int view(const std::string& input, const std::string& output, bool can_print)
@@ -58,20 +84,17 @@ int view(const std::string& input, const std::string& output, bool can_print)
         return VIEWER_EXIT_WRITE_FAILED;
     }
     CbmImage cbm;
-    const Reason loaded = is_standard_stream(input) ? read_cbm_from(STDIN_FILENO, cbm) : load_cbm(input, cbm);
+    const Reason loaded = is_standard_stream(input) ? read_standard_input(cbm) : load_cbm(input, cbm);
     if (loaded != Reason::ok) {
         return viewer_exit_for(loaded);
     }
-    IndexedImage picture;
+    ViewImage picture;
     const Reason made = view_cbm(cbm, picture);
-    const std::size_t table_size = cbm.colour_count;
     free_cbm_image(cbm);
     if (made != Reason::ok) {
         return viewer_exit_for(made);
     }
-    const Reason saved = save(output, kind, picture, table_size);
-    free_indexed_image(picture);
-    return viewer_exit_for(saved);
+    return viewer_exit_for(save(output, kind, picture));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void convert_in_memory(benchmark::State& state, BenchPicture kind)
         std::uint32_t encoded_length = 0;
         std::vector<std::uint8_t> file;
         if (decode_bmp(bmp, image) != Reason::ok || encode_cbm(image, cbm, encoded_length) != Reason::ok ||
-            serialize_cbm(cbm, file) != Reason::ok) {
+            encode_cbm_file(cbm, file) != Reason::ok) {
             state.SkipWithError("the picture did not convert");
             break;
         }

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         std::uint32_t encoded_length = 0;
         std::vector<std::uint8_t> file;
         if (decode_bmp(sample.bytes, image) == Reason::ok && encode_cbm(image, cbm, encoded_length) == Reason::ok &&
-            serialize_cbm(cbm, file) == Reason::ok && !write_file(directory / "cbm" / (sample.name + ".cbm"), file)) {
+            encode_cbm_file(cbm, file) == Reason::ok && !write_file(directory / "cbm" / (sample.name + ".cbm"), file)) {
             std::fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", sample.name.c_str());
             return 1;
         }

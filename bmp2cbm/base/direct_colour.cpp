@@ -60,7 +60,7 @@ void mark_repeated_rows(const DirectRows& rows, std::vector<std::uint8_t>& repea
     }
 }
 
-void fill_palette(const ColourSet& set, std::vector<std::uint8_t>& palette)
+void fill_palette(const ColourSet& set, Palette& palette)
 {
     for (std::size_t rank = 0; rank < set.count; ++rank) {
         const ColourKey key = set.keys[rank];
@@ -128,7 +128,6 @@ Reason index_direct_colours(const DirectRows& rows, IndexedImage& image)
     try {
         repeats.assign(height, 0);
         indexed.pixels.reserve(width * height);
-        indexed.palette.assign(palette_block_size, 0);
     } catch (const std::bad_alloc&) {
         return Reason::no_memory;
     }

@@ -3,7 +3,7 @@
 
 namespace bmp2cbm {
 
-Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& palette)
+Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, Palette& palette)
 {
     constexpr Reason truncated = Reason::bmp_truncated_colour_table;
     ByteSpan table;

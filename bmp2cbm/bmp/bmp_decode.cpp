@@ -17,7 +17,6 @@ Reason obtain_blocks(const BmpLayout& layout, IndexedImage& image)
 {
     const std::size_t pixel_count = std::size_t{layout.width} * layout.height;
     try {
-        image.palette.assign(palette_block_size, 0);
         image.pixels.reserve(pixel_count);
         if (layout.compression != COMPRESSION_NONE) {
             image.pixels.assign(pixel_count, 0);

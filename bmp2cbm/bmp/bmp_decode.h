@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <span>
 
-#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -31,6 +30,6 @@ inline constexpr std::size_t max_bmp_extent = std::size_t{1} << 20;
 // Decodes a whole BMP file held in memory. index_offset is added, modulo
 // 256, to every pixel index, also to those the palette rule gives a
 // direct-colour picture. On failure image is left empty.
-BMP2CBM_API Reason decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset = 0);
+Reason decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset = 0);
 
 }  // namespace bmp2cbm

@@ -158,7 +158,7 @@ Reason decode_bmp_samples(ByteSpan bytes, DirectSamples& samples);
 
 // Reads the used colour-table entries into palette (palette_block_size
 // bytes, zero behind the table).
-Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& palette);
+Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, Palette& palette);
 
 // Appends uncompressed rows to pixels (width x height, top row first),
 // adding index_offset to every index. pixels is empty on entry, with room

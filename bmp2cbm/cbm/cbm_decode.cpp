@@ -80,7 +80,6 @@ Reason decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm)
     const auto palette_begin = bytes.begin() + cbm_header_size;
     const auto data_begin = palette_begin + std::size_t{read.colour_count} * palette_entry_size;
     try {
-        read.palette.assign(palette_block_size, 0);
         read.data.assign(data_begin, bytes.end());
     } catch (const std::bad_alloc&) {
         return Reason::no_memory;

@@ -31,7 +31,7 @@ Reason encode_scanned(const IndexedImage& image, PixelRuns& scan, CbmImage& cbm)
     IndexTable new_index{};
     std::size_t colour_count = 0;
     bool renumbering_changes_nothing = true;
-    std::vector<std::uint8_t> palette(palette_block_size);
+    Palette palette{};
     for (std::size_t old_index = 0; old_index < palette_entry_count; ++old_index) {
         if (!scan.in_use[old_index]) {
             continue;
@@ -46,7 +46,7 @@ Reason encode_scanned(const IndexedImage& image, PixelRuns& scan, CbmImage& cbm)
         ++colour_count;
     }
     cbm.colour_count = static_cast<std::uint8_t>(colour_count);
-    cbm.palette = std::move(palette);
+    cbm.palette = palette;
     if (scan.run_bytes > image.pixels.size()) {
         return Reason::ok;  // palette only
     }
@@ -67,8 +67,7 @@ Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encod
     free_cbm_image(cbm);
     encoded_length = 0;
     const std::size_t pixel_count = std::size_t{image.width} * image.height;
-    if (image.pixels.size() != pixel_count || pixel_count > max_pixel_count ||
-        image.palette.size() != palette_block_size) {
+    if (image.pixels.size() != pixel_count || pixel_count > max_pixel_count) {
         return Reason::invalid_image;
     }
     Reason reason = Reason::ok;

@@ -8,7 +8,7 @@ namespace bmp2cbm {
 bool merge_repeated_colours(const IndexedImage& image, IndexedImage& merged)
 {
     std::array<std::uint8_t, palette_entry_count> merged_index{};
-    std::vector<std::uint8_t> palette(palette_block_size);
+    Palette palette{};
     std::size_t colour_count = 0;
     for (std::size_t index = 0; index < palette_entry_count; ++index) {
         const auto entry = image.palette.begin() + static_cast<std::ptrdiff_t>(index * palette_entry_size);
@@ -33,7 +33,7 @@ bool merge_repeated_colours(const IndexedImage& image, IndexedImage& merged)
     merged.width = image.width;
     merged.height = image.height;
     merged.pixels = std::move(pixels);
-    merged.palette = std::move(palette);
+    merged.palette = palette;
     return true;
 }
 

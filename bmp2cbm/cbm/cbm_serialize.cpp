@@ -11,8 +11,7 @@ namespace {
 // The blocks hold what the record's numbers say: the N entries and L bytes.
 bool blocks_match(const CbmImage& cbm)
 {
-    return cbm.palette.size() >= std::size_t{cbm.colour_count} * palette_entry_size &&
-           cbm.data.size() >= (cbm.data_length & cbm_max_data_length);
+    return cbm.data.size() >= (cbm.data_length & cbm_max_data_length);
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ std::span<const std::uint8_t> cbm_run_data(const CbmImage& cbm)
     return std::span(cbm.data).first(cbm.data_length & cbm_max_data_length);
 }
 
-Reason serialize_cbm(const CbmImage& cbm, std::vector<std::uint8_t>& bytes)
+Reason encode_cbm_file(const CbmImage& cbm, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
     std::vector<std::uint8_t> file;

@@ -66,4 +66,28 @@ std::size_t first_read_for(const std::string& path, std::size_t max_extent)
     return std::min(first_read_size, max_extent);
 }
 
+Reason read_file(const std::string& path, std::size_t extent, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    const InputFile file = open_input_file(path);
+    if (!file) {
+        return Reason::open_failed;
+    }
+    std::size_t count = extent;
+    try {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        // One byte more than a known size shows the end of the file.
+        if (!error && size < extent) {
+            count = static_cast<std::size_t>(size) + 1;
+        }
+        bytes.resize(count);
+    } catch (const std::bad_alloc&) {
+        return Reason::no_memory;
+    }
+    const std::size_t got = std::fread(bytes.data(), 1, count, file.get());
+    bytes.resize(got);
+    return std::ferror(file.get()) ? Reason::read_failed : Reason::ok;
+}
+
 }  // namespace bmp2cbm

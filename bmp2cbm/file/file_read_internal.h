@@ -69,6 +69,10 @@ Reason read_more(std::FILE* file, FileBytes& bytes, std::size_t count, bool& end
 // its end) when its size is known and below max_extent, else 64 KiB.
 std::size_t first_read_for(const std::string& path, std::size_t max_extent);
 
+// Reads the file at path whole, or its first extent bytes, into bytes, at
+// once: Reason::open_failed, read_failed or no_memory when it cannot.
+Reason read_file(const std::string& path, std::size_t extent, std::vector<std::uint8_t>& bytes);
+
 // Reads the file at path and decodes it: decode(bytes) decodes a prefix of
 // the file and returns a Reason, and a truncated one asks for more bytes.
 template <typename Decode>

@@ -2,7 +2,6 @@
 // into place or removed, for a handler of a signal that ends the process.
 #pragma once
 
-#include "bmp2cbm/base/export.h"
 
 namespace bmp2cbm {
 
@@ -11,7 +10,7 @@ namespace bmp2cbm {
 // stay as they were. Async-signal-safe: it reads lock-free atomics and calls
 // unlinkat, and nothing else. Up to pending_temporary_places writes at once
 // are recorded; further ones at the same moment are not.
-BMP2CBM_API void remove_pending_temporaries() noexcept;
+void remove_pending_temporaries() noexcept;
 
 inline constexpr int pending_temporary_places = 16;
 

@@ -3,17 +3,16 @@
 
 #include <string>
 
-#include "bmp2cbm/base/export.h"
 
 namespace bmp2cbm {
 
 // True when both paths name one file: the same text, or the same file on
 // disk (a hard link, a symbolic link, or another spelling on a file system
 // that ignores case).
-BMP2CBM_API bool names_same_file(const std::string& a, const std::string& b);
+bool names_same_file(const std::string& a, const std::string& b);
 
 // True when the open descriptor and path are one regular file on disk, as
 // when standard input or output is redirected from or to the file at path.
-BMP2CBM_API bool descriptor_names_file(int descriptor, const std::string& path);
+bool descriptor_names_file(int descriptor, const std::string& path);
 
 }  // namespace bmp2cbm

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <span>
 
-#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -37,6 +36,6 @@ inline constexpr std::size_t max_gif_extent = std::size_t{1} << 20;
 
 // Decodes the first image of a GIF file held in memory. On failure image is
 // left empty.
-BMP2CBM_API Reason decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image);
+Reason decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image);
 
 }  // namespace bmp2cbm

@@ -74,6 +74,6 @@ Reason read_gif_pixels(const GifInput& input, GifFileType& gif, const GifLayout&
 
 // The palette block of the table in force: each component >> 2, zero behind
 // the table.
-void fill_gif_palette(const ColorMapObject& table, std::vector<std::uint8_t>& palette);
+void fill_gif_palette(const ColorMapObject& table, Palette& palette);
 
 }  // namespace bmp2cbm

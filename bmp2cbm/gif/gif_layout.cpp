@@ -45,9 +45,9 @@ Reason plan_gif_picture(const GifFileType& gif, GifLayout& layout)
     return Reason::ok;
 }
 
-void fill_gif_palette(const ColorMapObject& table, std::vector<std::uint8_t>& palette)
+void fill_gif_palette(const ColorMapObject& table, Palette& palette)
 {
-    palette.assign(palette_block_size, 0);
+    palette.fill(0);
     const std::size_t entries = std::min<std::size_t>(static_cast<std::size_t>(table.ColorCount), palette_entry_count);
     for (std::size_t i = 0; i < entries; ++i) {
         const GifColorType& colour = table.Colors[i];

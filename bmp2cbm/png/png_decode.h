@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <span>
 
-#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -33,6 +32,6 @@ namespace bmp2cbm {
 inline constexpr std::size_t max_png_extent = std::size_t{2} << 20;
 
 // Decodes a whole PNG file held in memory. On failure image is left empty.
-BMP2CBM_API Reason decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image);
+Reason decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image);
 
 }  // namespace bmp2cbm

@@ -20,11 +20,6 @@ Reason index_palette_samples(PngSamples&& samples, IndexedImage& image)
         return Reason::png_index_past_plte;
     }
     IndexedImage indexed;
-    try {
-        indexed.palette.assign(palette_block_size, 0);
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
     indexed.pixels = std::move(samples.samples);
     std::transform(samples.plte.begin(),
                    samples.plte.begin() + static_cast<std::ptrdiff_t>(palette_entry_size * entries),

@@ -43,10 +43,9 @@ constexpr CostAllowance read_whole(std::size_t size)
     const auto kib = static_cast<long>(size / 1024);
     return {static_cast<long long>(size) + other_reads_slack, 1, kib + 1024, 20};
 }
-// A larger file is read up to max_png_extent into a buffer that doubles, so
-// that the last two are held at once (and under AddressSanitizer, which
-// keeps freed blocks in quarantine, all of them).
-constexpr CostAllowance reads_up_to_the_extent = reads_up_to(max_png_extent, (sanitized ? 8 : 4) * 1024);
+// A larger file is read once up to the extent, and the decoder holds a few
+// MiB more while it works through it (more under AddressSanitizer).
+constexpr CostAllowance reads_up_to_the_extent = one_read_working((sanitized ? 8 : 4) * 1024);
 
 // The filtered rows of a 16 x 16 RGB picture of four colours in bands.
 constexpr std::uint32_t side = 16;

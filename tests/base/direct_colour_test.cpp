@@ -62,7 +62,7 @@ Indexing reference_indexing(const DirectPicture& picture)
     Indexing result;
     result.image.width = picture.width;
     result.image.height = picture.height;
-    result.image.palette.assign(palette_block_size, 0);
+    result.image.palette.fill(0);
     std::map<std::uint32_t, std::uint8_t> index_of;
     for (const std::uint32_t k : keys) {
         const auto index = static_cast<std::uint8_t>(index_of.size());
@@ -331,7 +331,7 @@ TEST_P(ColourCount, TakesAtMost255ReducedColours)
     } else {
         EXPECT_EQ(image.width + image.height, 0);
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
     }
 }
 
@@ -379,7 +379,7 @@ TEST(DirectColour, HandlesEveryFailedAllocation)
             [&c, &left_filled] {
                 IndexedImage image;
                 const Reason reason = index_packed(c.width, c.height, c.rgb, image);
-                left_filled = left_filled || (reason != Reason::ok && !(image.pixels.empty() && image.palette.empty()));
+                left_filled = left_filled || (reason != Reason::ok && !(image.pixels.empty() && all_zero(image.palette)));
                 return reason;
             },
             c.reason);

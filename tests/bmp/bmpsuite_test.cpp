@@ -203,7 +203,7 @@ TEST_P(SuiteFiles, DecodeWithTheirReason)
     }
     if (decoded.reason != Reason::ok) {
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
         return;
     }
     EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);

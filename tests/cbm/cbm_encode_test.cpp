@@ -29,7 +29,7 @@ IndexedImage one_row(const Bytes& pixels)
 Bytes serialized(const CbmImage& cbm)
 {
     Bytes bytes;
-    EXPECT_EQ(serialize_cbm(cbm, bytes), Reason::ok);
+    EXPECT_EQ(encode_cbm_file(cbm, bytes), Reason::ok);
     return bytes;
 }
 
@@ -176,7 +176,7 @@ void expect_run_rule(const Bytes& pixels)
             EXPECT_EQ(encode_cbm(image, cbm, length), Reason::all_256_colours);
             EXPECT_EQ(length, 0u);
             EXPECT_EQ(cbm.colour_count, 0);
-            EXPECT_TRUE(cbm.palette.empty() && cbm.data.empty());
+            EXPECT_TRUE(all_zero(cbm.palette) && cbm.data.empty());
             continue;
         }
         ASSERT_EQ(encode_cbm(image, cbm, length), Reason::ok);
@@ -396,20 +396,6 @@ struct InvalidCase {
 
 void PrintTo(const InvalidCase& c, std::ostream* out) { *out << c.name; }
 
-IndexedImage without_palette()
-{
-    IndexedImage image = indexed_image(1, 1, {0});
-    image.palette.clear();
-    return image;
-}
-
-IndexedImage with_short_palette()
-{
-    IndexedImage image = indexed_image(1, 1, {0});
-    image.palette.resize(palette_block_size - 1);
-    return image;
-}
-
 class InvalidImage : public testing::TestWithParam<InvalidCase> {};
 
 TEST_P(InvalidImage, IsRefusedAndLeavesTheRecordEmpty)
@@ -420,14 +406,12 @@ TEST_P(InvalidImage, IsRefusedAndLeavesTheRecordEmpty)
     EXPECT_EQ(encode_cbm(GetParam().image, cbm, length), Reason::invalid_image);
     EXPECT_EQ(length, 0u);
     EXPECT_EQ(cbm.width + cbm.height + cbm.colour_count + cbm.data_length, 0u);
-    EXPECT_TRUE(cbm.palette.empty() && cbm.data.empty());
+    EXPECT_TRUE(all_zero(cbm.palette) && cbm.data.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InvalidImage, testing::Values(
     InvalidCase{"PixelMissing", indexed_image(3, 3, Bytes(8))},
     InvalidCase{"PixelToSpare", indexed_image(3, 3, Bytes(10))},
-    InvalidCase{"NoPalette", without_palette()},
-    InvalidCase{"ShortPalette", with_short_palette()},
     InvalidCase{"Over65535Pixels", indexed_image(256, 256, Bytes(65536))}),
     [](const auto& info) { return info.param.name; });
 
@@ -437,9 +421,9 @@ TEST(Encoder, FreeingEmptiesRecordsAndIsSafeOnEmptyOnes)
     free_cbm_image(cbm);
     std::uint32_t length = 0;
     ASSERT_EQ(encode_cbm(indexed_image(2, 1, {1, 1}), cbm, length), Reason::ok);
-    ASSERT_FALSE(cbm.palette.empty());
+    ASSERT_FALSE(all_zero(cbm.palette));
     free_cbm_image(cbm);
-    EXPECT_TRUE(cbm.palette.empty() && cbm.data.empty());
+    EXPECT_TRUE(all_zero(cbm.palette) && cbm.data.empty());
     EXPECT_EQ(cbm.width + cbm.height + cbm.colour_count + cbm.data_length, 0u);
 }
 

@@ -57,7 +57,7 @@ docs() { echo "$p/share/doc/$1/copyright" "$p/share/doc/$1/changelog.gz"; }
 # shellcheck disable=SC2046  # docs gives a list of words
 expect_files bmp2cbm "$p/bin/bmp2cbm" "$p/bin/cbm2bmp" "$p/share/man/man1/bmp2cbm.1.gz" \
   "$p/share/man/man1/cbm2bmp.1.gz" "$p/share/doc/bmp2cbm/README.md" $(docs bmp2cbm)
-headers=$(cd "$source_dir" && find bmp2cbm -name '*.h' ! -name '*_internal.h' | sed "s|^|$p/include/|")
+headers="$p/include/bmp2cbm/bmp2cbm.hpp $p/include/bmp2cbm/bmp2cbm.h"
 config_file=$(files_of libbmp2cbm-dev | grep "^$p/$libdir/cmake/bmp2cbm/bmp2cbmTargets-.*\.cmake$" || true)
 [ -n "$config_file" ] || fail "libbmp2cbm-dev lacks the per-configuration targets file"
 if [ "$shared_library" = ON ]; then
@@ -68,7 +68,7 @@ else
   library="$p/$libdir/libbmp2cbm.a"
 fi
 # shellcheck disable=SC2046,SC2086
-expect_files libbmp2cbm-dev $headers "$p/include/bmp2cbm/version.h" "$library" \
+expect_files libbmp2cbm-dev $headers "$library" \
   "$p/$libdir/cmake/bmp2cbm/bmp2cbmConfig.cmake" "$p/$libdir/cmake/bmp2cbm/bmp2cbmConfigVersion.cmake" \
   "$p/$libdir/cmake/bmp2cbm/bmp2cbmTargets.cmake" "$config_file" "$p/$libdir/pkgconfig/bmp2cbm.pc" \
   $(docs libbmp2cbm-dev)

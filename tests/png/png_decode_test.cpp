@@ -156,7 +156,7 @@ TEST_P(EveryKind, GivesItsSamplesWidenedAndItsPicture)
         reference.width = static_cast<std::uint16_t>(test_width);
         reference.height = static_cast<std::uint16_t>(test_height);
         reference.pixels = expected;
-        reference.palette.assign(palette_block_size, 0);
+        reference.palette.fill(0);
         const Bytes plte = plte_of(palette_entries(kind.bit_depth));
         std::transform(plte.begin(), plte.end(), reference.palette.begin(), to_6_bits);
     } else {
@@ -386,7 +386,7 @@ TEST_P(Faults, EndInTheirReasonAndLeaveTheImageEmpty)
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
     }
     PngSamples samples;
     samples.samples.assign(3, 1);
@@ -417,14 +417,14 @@ TEST(PaletteSamples, NeedPlteEntriesForEveryIndex)
     };
     IndexedImage image;
     EXPECT_EQ(index_palette_samples(samples_of({0, 0}, {}), image), Reason::png_no_plte);
-    EXPECT_TRUE(image.palette.empty());
+    EXPECT_TRUE(all_zero(image.palette));
     EXPECT_EQ(index_palette_samples(samples_of({0, 1}, plte_of(1)), image), Reason::png_index_past_plte);
     EXPECT_TRUE(image.pixels.empty());
     ASSERT_EQ(index_palette_samples(samples_of({1, 0, 1}, {255, 4, 3, 8, 7, 252}), image), Reason::ok);
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 1);
     EXPECT_EQ(image.pixels, (Bytes{1, 0, 1}));
-    Bytes palette(palette_block_size, 0);
+    Palette palette{};
     const Bytes entries = {63, 1, 0, 2, 1, 63};
     std::copy(entries.begin(), entries.end(), palette.begin());
     EXPECT_EQ(image.palette, palette);
@@ -539,7 +539,7 @@ TEST_P(OutOfMemory, EndsAsNoMemoryAtEveryAllocation)
         [&] {
             IndexedImage image;
             const Reason reason = decode_png(file, image);
-            const bool empty = image.pixels.empty() && image.palette.empty();
+            const bool empty = image.pixels.empty() && all_zero(image.palette);
             empty_on_failure = empty_on_failure && (reason == Reason::ok || empty);
             return reason;
         },

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/png/png_decode_internal.h"
 #include "support/bytes.h"
 #include "support/netpbm_reader.h"
@@ -245,10 +245,10 @@ TEST_P(PngSuiteFiles, DecodeWithTheirReason)
 {
     const Bytes file = read_suite_file(GetParam().file);
     IndexedImage image;
-    ASSERT_EQ(decode_picture(file, image), GetParam().reason);
+    ASSERT_EQ(decode_indexed(file, image), GetParam().reason);
     if (GetParam().reason != Reason::ok) {
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
         return;
     }
     EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);

@@ -6,8 +6,9 @@
 
 #include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_format.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/kept_palette.h"
+#include "support/bytes.h"
 
 using namespace bmp2cbm;
 
@@ -107,12 +108,12 @@ bool is_reason_of_decoding(Reason reason)
 
 bool is_empty(const IndexedImage& image)
 {
-    return image.width == 0 && image.height == 0 && image.pixels.empty() && image.palette.empty();
+    return image.width == 0 && image.height == 0 && image.pixels.empty() && all_zero(image.palette);
 }
 
 bool is_empty(const CbmImage& cbm)
 {
-    return cbm.width == 0 && cbm.height == 0 && cbm.colour_count == 0 && cbm.palette.empty() &&
+    return cbm.width == 0 && cbm.height == 0 && cbm.colour_count == 0 && all_zero(cbm.palette) &&
            cbm.data.empty() && cbm.data_length == 0;
 }
 
@@ -204,7 +205,7 @@ void check_encoding(ConversionCheck& check)
         check.fault = FAULT_ENCODED_LENGTH_WRONG;
         return;
     }
-    if (serialize_cbm(cbm, check.cbm) != Reason::ok) {
+    if (encode_cbm_file(cbm, check.cbm) != Reason::ok) {
         check.fault = FAULT_SERIALIZE_REFUSED_RECORD;
         return;
     }
@@ -241,7 +242,7 @@ const char* conversion_fault_text(ConversionFault fault)
 ConversionCheck check_conversion(std::span<const std::uint8_t> picture)
 {
     ConversionCheck check;
-    check.decoded = decode_picture(picture, check.image);
+    check.decoded = decode_indexed(picture, check.image);
     if (!is_reason_of_decoding(check.decoded)) {
         check.fault = FAULT_UNDOCUMENTED_LOAD_REASON;
     } else if (check.decoded != Reason::ok) {

@@ -41,27 +41,23 @@ struct CostAllowance {
 // varies by some hundred bytes from run to run.
 inline constexpr long long other_reads_slack = 8 * 1024;
 
-// The loader reads a file too large to be read whole first in a block of
-// this size, then in doubling steps.
-inline constexpr long long first_read_size = 64 * 1024;
+// bmp2cbm reads a file of known size within the extent whole in one read,
+// and any other once, up to the extent: 2 MiB, the farthest any decoder
+// looks.
+inline constexpr long long read_extent = 2 << 20;
 
-// A run that ends after that first read: one read call of first_read_size
-// more than a small file, at most 1 MiB more memory, and about its time
-// (four times as much at most: a run that read on or looped would take a
-// hundred times more).
-inline constexpr CostAllowance one_read{first_read_size + other_reads_slack, 1, 1024, 4};
+// A run that reads a huge file: one read call of the extent more than a
+// small file, that block and 1 MiB more memory, and about its time (four
+// times as much at most: a run that read on or looped would take a hundred
+// times more).
+inline constexpr CostAllowance one_read{read_extent + other_reads_slack, 1, read_extent / 1024 + 1024, 4};
 
-// A run that reads on to extent: a read call for each doubling from
-// first_read_size and one more, into a buffer that doubles in turn, and
-// extra_rss_kib more memory. The decoder starts again after each read, so
-// the bytes and calls bound its work, and its time is not compared.
-constexpr CostAllowance reads_up_to(long long extent, long extra_rss_kib)
+// The same for a run whose decoder does more work than the small one's
+// (its time is not compared), holding extra_rss_kib more memory besides the
+// block read.
+constexpr CostAllowance one_read_working(long extra_rss_kib)
 {
-    long long calls = 1;
-    for (long long held = first_read_size; held < extent; held *= 2) {
-        ++calls;
-    }
-    return {extent + other_reads_slack, calls, extra_rss_kib, 0};
+    return {read_extent + other_reads_slack, 1, read_extent / 1024 + extra_rss_kib, 0};
 }
 
 // Prints both costs and checks cost against small's plus what allowed
@@ -71,9 +67,9 @@ void expect_cost_bounded(const Cost& cost, const Cost& small, const CostAllowanc
 
 // The CBM file and the length bmp2cbm must write and print for picture,
 // made in memory with the library.
-struct Conversion {
+struct ExpectedConversion {
     Bytes cbm;
     std::string printed;
 };
 
-Conversion expected_conversion(std::span<const std::uint8_t> picture);
+ExpectedConversion expected_conversion(std::span<const std::uint8_t> picture);
