@@ -14,6 +14,7 @@
 #include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/loader/loader.h"
 
 using namespace bmp2cbm;
 

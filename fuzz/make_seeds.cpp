@@ -8,8 +8,9 @@
 #include <fstream>
 
 #include "bmp2cbm/bmp/bmp_decode.h"
-#include "support/bmp_builder.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/loader/loader.h"
+#include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/sample_bmps.h"
 #include "support/sample_gifs.h"

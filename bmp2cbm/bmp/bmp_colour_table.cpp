@@ -1,9 +1,9 @@
-// Reading the colour table into the 6-bit palette.
+// Reading the colour table.
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
 
 namespace bmp2cbm {
 
-Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, Palette& palette)
+Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, std::vector<Rgba8>& colours)
 {
     constexpr Reason truncated = Reason::bmp_truncated_colour_table;
     ByteSpan table;
@@ -15,14 +15,10 @@ Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, Palette& p
         return reason;
     }
     // Entries are stored blue, green, red (and a reserved byte, unless 3 bytes long).
-    const std::uint8_t* entry = table.data();
-    std::uint8_t* out = palette.data();
-    for (std::size_t i = 0; i < layout.colours_used; ++i) {
-        out[0] = to_6_bits(entry[2]);
-        out[1] = to_6_bits(entry[1]);
-        out[2] = to_6_bits(entry[0]);
-        entry += layout.colour_entry_size;
-        out += palette_entry_size;
+    colours.reserve(layout.colours_used);
+    for (const std::uint8_t* entry = table.data(); entry != table.data() + table.size();
+         entry += layout.colour_entry_size) {
+        colours.push_back(Rgba8{entry[2], entry[1], entry[0], 255});
     }
     return Reason::ok;
 }

@@ -1,11 +1,7 @@
 // Reading the rows of 16, 24 and 32-bit pictures: bottom row first unless
-// stored top-down, each padded to a multiple of 4 bytes. 24-bit rows go to
-// the palette rule as they lie in the file; 16 and 32-bit pixels are split
-// into 8-bit samples first.
+// stored top-down, each padded to a multiple of 4 bytes, into 8-bit colours.
 #include <array>
-#include <new>
 
-#include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
 
 namespace bmp2cbm {
@@ -54,28 +50,23 @@ struct PixelReaders {
 };
 
 // Pixels stored blue, green, red.
-void convert_row_24(const std::uint8_t* in, std::uint8_t* out, std::size_t width)
+void convert_row_24(const std::uint8_t* in, Rgba8* out, std::size_t width)
 {
-    for (std::size_t x = 0; x < width; ++x, in += 3, out += rgb_pixel_size) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
+    for (std::size_t x = 0; x < width; ++x, in += 3) {
+        out[x] = Rgba8{in[2], in[1], in[0], 255};
     }
 }
 
 // Little-endian pixels of pixel_bytes bytes (2 or 4), split by the fields.
 template <std::size_t pixel_bytes>
-void convert_row_fields(const std::uint8_t* in, std::uint8_t* out, std::size_t width,
-                        const PixelReaders& readers)
+void convert_row_fields(const std::uint8_t* in, Rgba8* out, std::size_t width, const PixelReaders& readers)
 {
-    for (std::size_t x = 0; x < width; ++x, in += pixel_bytes, out += rgb_pixel_size) {
+    for (std::size_t x = 0; x < width; ++x, in += pixel_bytes) {
         std::uint32_t pixel = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8;
         if constexpr (pixel_bytes == 4) {
             pixel |= std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
         }
-        out[0] = readers.red(pixel);
-        out[1] = readers.green(pixel);
-        out[2] = readers.blue(pixel);
+        out[x] = Rgba8{readers.red(pixel), readers.green(pixel), readers.blue(pixel), 255};
     }
 }
 
@@ -100,23 +91,18 @@ const std::uint8_t* stored_row(const StoredRows& rows, const BmpLayout& layout, 
     return rows.bytes.data() + stored * rows.stride;
 }
 
-// Splits every pixel into 8-bit red, green and blue, rows packed top row
-// first. rgb is empty on entry.
-Reason convert_rows(const StoredRows& rows, const BmpLayout& layout, std::vector<std::uint8_t>& rgb)
+// Splits every pixel into 8-bit red, green and blue, top row first.
+void convert_rows(const StoredRows& rows, const BmpLayout& layout, std::vector<Rgba8>& pixels)
 {
     const std::size_t width = layout.width;
-    try {
-        rgb.resize(width * layout.height * rgb_pixel_size);
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    pixels.resize(width * layout.height);
     PixelReaders readers;
     if (layout.bits_per_pixel != 24) {
         readers = {reader_for(layout.fields.red), reader_for(layout.fields.green), reader_for(layout.fields.blue)};
     }
     for (std::size_t y = 0; y < layout.height; ++y) {
         const std::uint8_t* source = stored_row(rows, layout, y);
-        std::uint8_t* out = rgb.data() + y * width * rgb_pixel_size;
+        Rgba8* out = pixels.data() + y * width;
         if (layout.bits_per_pixel == 24) {
             convert_row_24(source, out, width);
         } else if (layout.bits_per_pixel == 16) {
@@ -125,39 +111,12 @@ Reason convert_rows(const StoredRows& rows, const BmpLayout& layout, std::vector
             convert_row_fields<4>(source, out, width, readers);
         }
     }
-    return Reason::ok;
 }
 
 }  // namespace
 
-Reason read_direct_colour(ByteCursor& cursor, const BmpLayout& layout, IndexedImage& image)
+Reason read_direct_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<Rgba8>& pixels)
 {
-    if (std::size_t{layout.width} * layout.height == 0) {
-        return index_direct_colours(DirectRows{nullptr, 0, layout.width, layout.height, false}, image);
-    }
-    StoredRows rows;
-    if (const Reason taken = take_direct_rows(cursor, layout, rows); taken != Reason::ok) {
-        return taken;
-    }
-    if (layout.bits_per_pixel == 24) {
-        // Blue, green, red as stored: the palette rule reads them in place.
-        const auto stride = static_cast<std::ptrdiff_t>(rows.stride);
-        return index_direct_colours(
-            DirectRows{stored_row(rows, layout, 0), layout.top_down ? stride : -stride, layout.width, layout.height,
-                       true},
-            image);
-    }
-    std::vector<std::uint8_t> rgb;
-    if (const Reason converted = convert_rows(rows, layout, rgb); converted != Reason::ok) {
-        return converted;
-    }
-    return index_direct_colours(packed_rgb_rows(rgb.data(), layout.width, layout.height), image);
-}
-
-Reason read_direct_samples(ByteCursor& cursor, const BmpLayout& layout, DirectSamples& samples)
-{
-    samples.width = layout.width;
-    samples.height = layout.height;
     if (std::size_t{layout.width} * layout.height == 0) {
         return Reason::ok;
     }
@@ -165,7 +124,8 @@ Reason read_direct_samples(ByteCursor& cursor, const BmpLayout& layout, DirectSa
     if (const Reason taken = take_direct_rows(cursor, layout, rows); taken != Reason::ok) {
         return taken;
     }
-    return convert_rows(rows, layout, samples.rgb);
+    convert_rows(rows, layout, pixels);
+    return Reason::ok;
 }
 
 }  // namespace bmp2cbm

@@ -117,8 +117,7 @@ Reason decode_rle_stream(ByteCursor& cursor, const BmpLayout& layout, bool four_
 
 }  // namespace
 
-Reason read_rle_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels,
-                       std::uint8_t index_offset)
+Reason read_rle_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels)
 {
     if (pixels.empty()) {
         return Reason::ok;
@@ -130,13 +129,7 @@ Reason read_rle_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<
     if (const Reason decoded = decode_rle_stream(cursor, layout, four_bit, pixels); decoded != Reason::ok) {
         return decoded;
     }
-    if (largest_byte(pixels) >= layout.colours_used) {
-        return Reason::bmp_index_past_table;
-    }
-    for (std::uint8_t& index : pixels) {
-        index = static_cast<std::uint8_t>(index + index_offset);
-    }
-    return Reason::ok;
+    return largest_byte(pixels) < layout.colours_used ? Reason::ok : Reason::bmp_index_past_table;
 }
 
 }  // namespace bmp2cbm

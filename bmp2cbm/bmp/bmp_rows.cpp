@@ -11,22 +11,10 @@ namespace bmp2cbm {
 
 namespace {
 
-// Appends one row of 8-bit indices, adding offset to each.
-void append_row(ByteSpan source, std::vector<std::uint8_t>& pixels, std::uint8_t offset)
-{
-    const auto start = static_cast<std::ptrdiff_t>(pixels.size());
-    pixels.insert(pixels.end(), source.begin(), source.end());
-    if (offset != 0) {
-        for (auto at = pixels.begin() + start; at != pixels.end(); ++at) {
-            *at = static_cast<std::uint8_t>(*at + offset);
-        }
-    }
-}
-
 // Appends one row of 1, 2 or 4-bit indices, unpacked most significant bits
-// first, adding offset; returns the largest index read.
+// first; returns the largest index read.
 std::uint8_t append_packed_row(ByteSpan source, std::vector<std::uint8_t>& pixels, std::size_t width,
-                               unsigned bits, std::uint8_t offset)
+                               unsigned bits)
 {
     const std::size_t start = pixels.size();
     pixels.resize(start + width);
@@ -39,15 +27,14 @@ std::uint8_t append_packed_row(ByteSpan source, std::vector<std::uint8_t>& pixel
         const unsigned shift = 8 - bits - static_cast<unsigned>(bit % 8);
         const auto index = static_cast<std::uint8_t>(in[bit / 8] >> shift & mask);
         largest = std::max(largest, index);
-        row[x] = static_cast<std::uint8_t>(index + offset);
+        row[x] = index;
     }
     return largest;
 }
 
 }  // namespace
 
-Reason read_uncompressed_rows(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels,
-                              std::uint8_t index_offset)
+Reason read_uncompressed_rows(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels)
 {
     const std::size_t width = layout.width;
     const std::size_t height = layout.height;
@@ -68,13 +55,13 @@ Reason read_uncompressed_rows(ByteCursor& cursor, const BmpLayout& layout, std::
         const std::size_t stored = layout.top_down ? y : height - 1 - y;
         const ByteSpan source = rows.subspan(stored * stride, row_bytes);
         if (bits != 8) {
-            largest = std::max(largest, append_packed_row(source, pixels, width, bits, index_offset));
+            largest = std::max(largest, append_packed_row(source, pixels, width, bits));
             continue;
         }
         if (check_indices) {
             largest = std::max(largest, largest_byte(source));
         }
-        append_row(source, pixels, index_offset);
+        pixels.insert(pixels.end(), source.begin(), source.end());
     }
     return largest < layout.colours_used ? Reason::ok : Reason::bmp_index_past_table;
 }

@@ -20,11 +20,7 @@ Reason load_indexed(const std::string& path, IndexedImage& image, std::uint8_t i
     if (const Reason read = read_file(path, max_bmp_extent, bytes); read != Reason::ok) {
         return read;
     }
-    // A BMP file only, though the loader reads every kind.
-    if (!bytes.empty() && picture_kind_of(bytes) != PictureKind::bmp) {
-        return Reason::unknown_kind;
-    }
-    return decode_indexed(bytes, image, index_offset);
+    return decode_bmp(bytes, image, index_offset);
 }
 
 }  // namespace

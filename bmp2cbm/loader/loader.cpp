@@ -20,15 +20,29 @@ constexpr std::string_view bmp_signature = "BM";
 constexpr std::string_view png_signature = "\x89PNG\r\n\x1A\n";
 constexpr std::string_view gif_signature = "GIF";
 
-Reason decode_kind(std::span<const std::uint8_t> bytes, IndexedImage& image)
+// A kind whose decoder fits its own picture, as a Picture.
+template <class Decode>
+Reason decode_fitted(std::span<const std::uint8_t> bytes, Picture& picture, Decode decode)
+{
+    IndexedImage image;
+    const Reason reason = decode(bytes, image);
+    if (reason == Reason::ok) {
+        picture_of_indexed(image, picture);
+    }
+    return reason;
+}
+
+Reason decode_kind(std::span<const std::uint8_t> bytes, Picture& picture)
 {
     if (bytes.empty()) {
         return Reason::empty_file;
     }
     switch (picture_kind_of(bytes)) {
-    case PictureKind::bmp: return decode_bmp(bytes, image);
-    case PictureKind::png: return decode_png(bytes, image);
-    case PictureKind::gif: return decode_gif(bytes, image);
+    case PictureKind::bmp: return decode_bmp(bytes, picture);
+    case PictureKind::png:
+        return decode_fitted(bytes, picture, [](auto in, IndexedImage& image) { return decode_png(in, image); });
+    case PictureKind::gif:
+        return decode_fitted(bytes, picture, [](auto in, IndexedImage& image) { return decode_gif(in, image); });
     case PictureKind::unknown: break;
     }
     return Reason::unknown_kind;
@@ -120,14 +134,27 @@ Reason index_checked(const Picture& picture, IndexedImage& image)
 
 Reason decode_checked(std::span<const std::uint8_t> bytes, Picture& picture)
 {
-    IndexedImage image;
-    const Reason reason = decode_kind(bytes, image);
+    Picture decoded;
+    const Reason reason = decode_kind(bytes, decoded);
     if (reason == Reason::ok) {
-        Picture decoded;
-        picture_of_indexed(image, decoded);
         picture = std::move(decoded);
     }
     return reason;
+}
+
+// Decodes bytes with decode (into a Picture) and fits the picture.
+template <class Decode>
+Reason fit_decoded(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset, Decode decode)
+{
+    Picture picture;
+    if (const Reason decoded = decode(bytes, picture); decoded != Reason::ok) {
+        return decoded;
+    }
+    const Reason indexed = index_checked(picture, image);
+    if (indexed == Reason::ok) {
+        add_index_offset(image, index_offset);
+    }
+    return indexed;
 }
 
 Reason convert_checked(std::span<const std::uint8_t> bytes, const Options& options, CbmImage& cbm,
@@ -241,17 +268,14 @@ Reason convert_picture(std::span<const std::uint8_t> bytes, const Options& optio
 Reason decode_indexed(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset)
 {
     image = IndexedImage{};
-    return without_bad_alloc([&] {
-        Picture picture;
-        if (const Reason decoded = decode_checked(bytes, picture); decoded != Reason::ok) {
-            return decoded;
-        }
-        const Reason indexed = index_checked(picture, image);
-        if (indexed == Reason::ok) {
-            add_index_offset(image, index_offset);
-        }
-        return indexed;
-    });
+    return without_bad_alloc([&] { return fit_decoded(bytes, image, index_offset, decode_checked); });
+}
+
+Reason decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset)
+{
+    image = IndexedImage{};
+    const auto decode = [](std::span<const std::uint8_t> in, Picture& picture) { return decode_bmp(in, picture); };
+    return without_bad_alloc([&] { return fit_decoded(bytes, image, index_offset, decode); });
 }
 
 }  // namespace bmp2cbm

@@ -8,6 +8,7 @@
 
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp2cbm.hpp"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/prefixes.h"

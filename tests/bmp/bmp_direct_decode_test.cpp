@@ -9,8 +9,10 @@
 
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
+#include "support/indexed.h"
 #include "support/prefixes.h"
 #include "support/print_reason.h"
 

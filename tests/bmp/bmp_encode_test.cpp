@@ -6,12 +6,13 @@
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp/bmp_encode.h"
 #include "bmp2cbm/bmp2cbm.hpp"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/bmp_fields.h"
 #include "support/bytes.h"
+#include "support/indexed.h"
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"
-#include "support/indexed.h"
 
 using namespace bmp2cbm;
 

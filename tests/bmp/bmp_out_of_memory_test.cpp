@@ -11,12 +11,13 @@
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
 #include "bmp2cbm/bmp/bmp_encode.h"
 #include "bmp2cbm/bmp2cbm.hpp"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
+#include "support/indexed.h"
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"
-#include "support/indexed.h"
 
 using namespace bmp2cbm;
 
@@ -41,14 +42,16 @@ Attempt decoding(Bytes file)
     };
 }
 
-Attempt decoding_samples(Bytes file)
+// The picture as the file holds it, before it is fitted.
+Attempt decoding_picture(Bytes file)
 {
     return [file = std::move(file)] {
-        DirectSamples samples;
-        samples.width = 9;
-        const Reason reason = decode_bmp_samples(file, samples);
+        Picture picture;
+        picture.width = 9;
+        const Reason reason = decode_picture(file, picture);
         if (reason != Reason::ok) {
-            EXPECT_TRUE(samples.width == 0 && samples.height == 0 && samples.rgb.empty());
+            EXPECT_TRUE(picture.width == 0 && picture.height == 0 && picture.pixels.empty() &&
+                        picture.indices.empty() && picture.table.empty());
         }
         return reason;
     };
@@ -121,8 +124,9 @@ std::vector<MemoryCase> memory_cases()
         {"Default32", decoding(direct_file(5, 4, 32, 0x040404)), Reason::ok, 3},
         // Refused only once the colours are counted.
         {"Direct24TooManyColours", decoding(direct_file(300, 1, 24, 0x000104)), Reason::too_many_colours, 2},
-        {"Samples16", decoding_samples(direct_file(5, 4, 16, 0x0421)), Reason::ok, 1},
-        {"Samples24", decoding_samples(direct_file(5, 4, 24, 0x040404)), Reason::ok, 1},
+        {"Picture16", decoding_picture(direct_file(5, 4, 16, 0x0421)), Reason::ok, 1},
+        {"Picture24", decoding_picture(direct_file(5, 4, 24, 0x040404)), Reason::ok, 1},
+        {"PicturePalettized", decoding_picture(make_bmp(standard_bmp(5, 4, pixels))), Reason::ok, 2},
         {"Serialize", serializing(indexed_image(5, 4, pixels), 256), Reason::ok, 1},
         {"SerializeWithoutPixels", serializing(indexed_image(7, 0, {}), 0), Reason::ok, 1},
     };

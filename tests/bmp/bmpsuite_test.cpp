@@ -9,11 +9,13 @@
 #include <set>
 #include <string>
 
+#include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
-#include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bytes.h"
+#include "support/indexed.h"
 #include "support/prefixes.h"
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"

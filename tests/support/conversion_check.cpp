@@ -101,7 +101,10 @@ bool is_reason_of_decoding(Reason reason)
     case save_is_directory:
     case save_block_device:
     case save_link_loop:
-    case save_link_not_followed: return false;
+    case save_link_not_followed:
+    case buffer_too_small:
+    case bad_options:
+    case null_input: return false;
     }
     return false;
 }

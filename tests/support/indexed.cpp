@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/file/file_read_internal.h"
 #include "bmp2cbm/loader/loader.h"
 
@@ -36,4 +37,22 @@ Reason load_indexed(const std::string& path, IndexedImage& image)
         return read;
     }
     return decode_indexed(bytes, image);
+}
+
+Reason decode_bmp_samples(std::span<const std::uint8_t> bytes, DirectSamples& samples)
+{
+    samples = DirectSamples{};
+    Picture picture;
+    if (const Reason decoded = decode_bmp(bytes, picture); decoded != Reason::ok) {
+        return decoded;
+    }
+    if (picture.palettized()) {
+        return Reason::bmp_not_direct_colour;
+    }
+    samples.width = static_cast<std::uint16_t>(picture.width);
+    samples.height = static_cast<std::uint16_t>(picture.height);
+    for (const Rgba8& colour : picture.pixels) {
+        samples.rgb.insert(samples.rgb.end(), {colour.red, colour.green, colour.blue});
+    }
+    return Reason::ok;
 }
