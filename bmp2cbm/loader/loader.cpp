@@ -39,8 +39,7 @@ Reason decode_kind(std::span<const std::uint8_t> bytes, Picture& picture)
     }
     switch (picture_kind_of(bytes)) {
     case PictureKind::bmp: return decode_bmp(bytes, picture);
-    case PictureKind::png:
-        return decode_fitted(bytes, picture, [](auto in, IndexedImage& image) { return decode_png(in, image); });
+    case PictureKind::png: return decode_png(bytes, picture);
     case PictureKind::gif:
         return decode_fitted(bytes, picture, [](auto in, IndexedImage& image) { return decode_gif(in, image); });
     case PictureKind::unknown: break;
@@ -276,6 +275,13 @@ Reason decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image, std:
     image = IndexedImage{};
     const auto decode = [](std::span<const std::uint8_t> in, Picture& picture) { return decode_bmp(in, picture); };
     return without_bad_alloc([&] { return fit_decoded(bytes, image, index_offset, decode); });
+}
+
+Reason decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image)
+{
+    image = IndexedImage{};
+    const auto decode = [](std::span<const std::uint8_t> in, Picture& picture) { return decode_png(in, picture); };
+    return without_bad_alloc([&] { return fit_decoded(bytes, image, 0, decode); });
 }
 
 }  // namespace bmp2cbm

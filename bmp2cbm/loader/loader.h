@@ -35,9 +35,10 @@ Reason check_options(const Options& options);
 // bmp2cbm encodes. index_offset is added, modulo 256, to every pixel index.
 Reason decode_indexed(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset = 0);
 
-// A BMP file decoded and fitted the same way, whatever its first bytes say:
-// what load_bmp gives.
+// A BMP or PNG file decoded and fitted the same way, whatever its first
+// bytes say (decode_bmp is what load_bmp gives).
 Reason decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset = 0);
+Reason decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image);
 
 // Adds index_offset, modulo 256, to every pixel index of image.
 void add_index_offset(IndexedImage& image, std::uint8_t index_offset);

@@ -1,5 +1,5 @@
 // Reading a PNG file held in memory with libpng: the samples of every pixel,
-// and the PLTE entries of a palette picture.
+// and the PLTE entries and their tRNS alpha of a palette picture.
 //
 // The functions that set a jump point (read_header, read_image, read_row,
 // read_end) hold nothing with a destructor (png_glue_internal.h);
@@ -9,7 +9,6 @@
 #include <cstring>
 #include <new>
 
-#include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/png/png_decode_internal.h"
 #include "bmp2cbm/png/png_glue_internal.h"
 
@@ -36,6 +35,8 @@ struct ReadState {
     // rows it hands out once the transforms are set.
     png_byte colour_type = 0;
     png_byte bit_depth = 0;
+    // Whether tRNS is read, for the alpha it gives.
+    bool read_trns = true;
 };
 
 constexpr png_uint_32 ihdr_type = png_uint_32{'I'} << 24 | png_uint_32{'H'} << 16 | png_uint_32{'D'} << 8 | 'R';
@@ -115,9 +116,10 @@ void read_input(png_structp png, png_bytep out, std::size_t count)
 
 // What libpng checks beyond its defaults: sides within the data model, a
 // CRC error in any chunk and every "benign" error (extra data behind the
-// image, a chunk out of place) are errors. Every ancillary chunk, tRNS
-// included, is skipped unread: none of them changes the samples used, and
-// a skipped chunk costs only its bytes, however far it would inflate.
+// image, a chunk out of place) are errors. Every ancillary chunk but tRNS
+// is skipped unread: none of them changes the samples, and a skipped chunk
+// costs only its bytes, however far it would inflate. tRNS, read for its
+// alpha, is skipped too when state says so.
 // Nothing but IHDR and PLTE is held, so no chunk-size limit is set: one
 // would only refuse long profiles and metadata, which the extent bounds.
 // zlib does not compute the Adler-32 of the inflated rows (a pass over
@@ -135,12 +137,14 @@ void set_options(png_structp png, ReadState& state)
     png_set_compression_buffer_size(png, image_data_piece_size);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     static constexpr png_byte trns[] = {'t', 'R', 'N', 'S', '\0'};
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, trns, 1);
+    png_set_keep_unknown_chunks(png, state.read_trns ? PNG_HANDLE_CHUNK_AS_DEFAULT : PNG_HANDLE_CHUNK_NEVER, trns,
+                                1);
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 }
 
 // The rows libpng hands out: palette indices one byte each, everything else
-// as 8-bit red, green, blue.
+// as 8-bit red, green, blue and alpha (from the alpha channel, or from tRNS,
+// else 255).
 void set_transforms(png_structp png, png_infop info, ReadState& state)
 {
     const png_byte colour_type = png_get_color_type(png, info);
@@ -158,8 +162,10 @@ void set_transforms(png_structp png, png_infop info, ReadState& state)
         if (colour_type == PNG_COLOR_TYPE_GRAY && bit_depth < 8) {
             png_set_expand_gray_1_2_4_to_8(png);  // repeats the bits: v x 255, 85 or 17
         }
-        if ((colour_type & PNG_COLOR_MASK_ALPHA) != 0) {
-            png_set_strip_alpha(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+            png_set_tRNS_to_alpha(png);
+        } else if ((colour_type & PNG_COLOR_MASK_ALPHA) == 0) {
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
         }
         if ((colour_type & PNG_COLOR_MASK_COLOR) == 0) {
             png_set_gray_to_rgb(png);
@@ -242,7 +248,7 @@ Reason describe_picture(png_structp png, png_infop info, const ReadState& state,
     read.colour_type = state.colour_type;
     read.bit_depth = state.bit_depth;
     read.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    const std::size_t channels = is_palettized(read) ? 1 : rgb_pixel_size;
+    const std::size_t channels = is_palettized(read) ? 1 : rgba_pixel_size;
     if (png_get_rowbytes(png, info) != channels * read.width) {
         return Reason::png_row_layout;  // not expected: every colour type and depth is transformed to bytes
     }
@@ -260,13 +266,18 @@ Reason describe_picture(png_structp png, png_infop info, const ReadState& state,
         for (int i = 0; i < count; ++i) {
             read.plte.insert(read.plte.end(), {entries[i].red, entries[i].green, entries[i].blue});
         }
+        png_bytep alpha = nullptr;
+        int alpha_count = 0;
+        if (png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) != 0 && alpha != nullptr && alpha_count > 0) {
+            read.trns.assign(alpha, alpha + alpha_count);
+        }
     }
     return Reason::ok;
 }
 
 std::size_t row_bytes_of(const PngSamples& read)
 {
-    return (is_palettized(read) ? 1 : rgb_pixel_size) * read.width;
+    return (is_palettized(read) ? 1 : rgba_pixel_size) * read.width;
 }
 
 // The passes of an interlaced picture each cover the whole picture, so the
@@ -307,9 +318,10 @@ Reason read_row_by_row(png_structp png, const ReadState& state, PngSamples& read
     return Reason::ok;
 }
 
-Reason read_all(std::span<const std::uint8_t> bytes, PngSamples& read)
+Reason read_all(std::span<const std::uint8_t> bytes, bool read_trns, PngSamples& read)
 {
     ReadState state;
+    state.read_trns = read_trns;
     state.bytes = bytes.data();
     state.size = bytes.size();
     state.position = png_signature_size;
@@ -346,8 +358,15 @@ Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples
     if (const Reason signature = check_signature(bytes); signature != Reason::ok) {
         return signature;
     }
+    // libpng refuses a file whose tRNS it finds wrong (benign errors are
+    // errors here); such a file is read as if it had none, as one whose
+    // alpha is unknown, so that tRNS never makes a file refused.
     PngSamples read;
-    const Reason reason = read_all(bytes, read);
+    Reason reason = read_all(bytes, true, read);
+    if (reason == Reason::png_damaged) {
+        read = PngSamples{};
+        reason = read_all(bytes, false, read);
+    }
     if (reason == Reason::ok) {
         samples = std::move(read);
     }

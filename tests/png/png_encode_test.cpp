@@ -15,6 +15,7 @@
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"
 #include "support/indexed.h"
+#include "bmp2cbm/loader/loader.h"
 
 using namespace bmp2cbm;
 
