@@ -111,18 +111,16 @@ void palette_step(benchmark::State& state, BenchPicture kind, CodePath path)
     const auto width = static_cast<std::uint16_t>(state.range(0));
     const auto height = static_cast<std::uint16_t>(state.range(1));
     const std::vector<std::uint8_t> rgb = picture_rgb(kind, width, height);
-    const CodePath path_before = code_path();
-    use_code_path(path);
     for (auto _ : state) {
         IndexedImage image;
-        if (rgb.empty() || index_direct_colours(packed_rgb_rows(rgb.data(), width, height), image) != Reason::ok) {
+        if (rgb.empty() ||
+            index_direct_colours(packed_rgb_rows(rgb.data(), width, height), image, path) != Reason::ok) {
             state.SkipWithError("the colours were not indexed");
             break;
         }
         benchmark::DoNotOptimize(image.pixels.data());
         benchmark::ClobberMemory();
     }
-    use_code_path(path_before);
     report_per_pixel(state, width, height);
 }
 
