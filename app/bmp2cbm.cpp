@@ -36,20 +36,21 @@ int convert(const std::string& input, bool can_print)
 {
     const std::string output = output_name_for(input);
     if (names_same_file(input, output)) {
-        return BMP2CBM_STATUS_WOULD_REPLACE_INPUT;
+        return CONVERTER_EXIT_WOULD_REPLACE_INPUT;
     }
     EncodedPicture encoded;
     if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
-        return status_of(reason);
+        return converter_exit_for(reason);
     }
     const Reason saved = save(output, encoded.cbm);
     free_cbm_image(encoded.cbm);
     if (saved != Reason::ok) {
-        return status_of(saved);
+        return converter_exit_for(saved);
     }
     // The file is complete and in place: it stays even when the length
     // cannot be printed.
-    return can_print && print_length(encoded.encoded_length) ? BMP2CBM_STATUS_OK : BMP2CBM_STATUS_NOT_PRINTED;
+    const bool printed = can_print && print_length(encoded.conversion.encoded_length);
+    return printed ? CONVERTER_EXIT_OK : CONVERTER_EXIT_NOT_PRINTED;
 }
 
 }  // namespace
@@ -58,10 +59,10 @@ int main(int argc, char** argv)
 {
     if (const CommandLineAnswer answer = answer_command_line(Program::bmp2cbm, argc, argv);
         answer != COMMAND_LINE_NOT_ASKED) {
-        return answer == COMMAND_LINE_ANSWERED ? BMP2CBM_STATUS_OK : BMP2CBM_STATUS_NOT_PRINTED;
+        return answer == COMMAND_LINE_ANSWERED ? CONVERTER_EXIT_OK : CONVERTER_EXIT_NOT_PRINTED;
     }
     if (argc < 2) {
-        return BMP2CBM_STATUS_NO_ARGUMENT;
+        return CONVERTER_EXIT_NO_ARGUMENT;
     }
     ignore_write_signals();
     if (std::string_view(argv[1]) == "--check") {
@@ -72,6 +73,6 @@ int main(int argc, char** argv)
     try {
         return convert(argv[1], can_print);
     } catch (const std::bad_alloc&) {
-        return BMP2CBM_STATUS_NO_MEMORY;
+        return CONVERTER_EXIT_NO_MEMORY;
     }
 }

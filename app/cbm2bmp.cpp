@@ -14,11 +14,9 @@
 #include "app/same_file.h"
 #include "app/signals.h"
 #include "app/standard_output.h"
-#include "bmp2cbm/bmp/bmp_encode.h"
-#include "bmp2cbm/bmp/bmp_file.h"
-#include "bmp2cbm/cbm/cbm_file.h"
-#include "bmp2cbm/cbm/cbm_view.h"
-#include "bmp2cbm/png/png_encode.h"
+#include "bmp2cbm/cbm/cbm_format.h"
+#include "bmp2cbm/file/file_read_internal.h"
+#include "bmp2cbm/file/file_write_internal.h"
 
 using namespace bmp2cbm;
 
@@ -40,14 +38,36 @@ bool output_names_input(const std::string& input, const std::string& output)
     return names_same_file(input, output);
 }
 
-Reason save(const std::string& output, OutputKind kind, const IndexedImage& picture, std::size_t table_size)
+// The CBM file on standard input, read as load_cbm reads a file: one byte
+// past the largest valid file at most.
+Reason read_standard_input(CbmImage& cbm)
+{
+    std::vector<std::uint8_t> bytes;
+    if (const Reason read = read_descriptor(STDIN_FILENO, cbm_max_file_size + 1, bytes); read != Reason::ok) {
+        return read;
+    }
+    return decode_cbm(bytes, cbm);
+}
+
+// The BMP file of picture on standard output, which stays open.
+Reason write_standard_output(const ViewImage& picture)
+{
+    std::vector<std::uint8_t> bytes;
+    if (const Reason encoded = encode_bmp(picture, bytes); encoded != Reason::ok) {
+        return encoded;
+    }
+    const std::span<const std::uint8_t> blocks[] = {bytes};
+    return write_all(STDOUT_FILENO, blocks);
+}
+
+Reason save(const std::string& output, OutputKind kind, const ViewImage& picture)
 {
     if (is_standard_stream(output)) {
-        return write_bmp_to(STDOUT_FILENO, picture, table_size);
+        return write_standard_output(picture);
     }
     std::vector<std::uint8_t> bytes;
-    const Reason serialized = kind == OutputKind::png ? serialize_png(picture, table_size, bytes)
-                                                      : serialize_bmp(picture, table_size, bytes);
+    const Reason serialized = kind == OutputKind::png ? encode_png(picture, bytes)
+                                                      : encode_bmp(picture, bytes);
     if (serialized != Reason::ok) {
         return serialized;
     }
@@ -68,20 +88,17 @@ int view(const std::string& input, const std::string& output, bool can_print)
         return VIEWER_EXIT_WRITE_FAILED;
     }
     CbmImage cbm;
-    const Reason loaded = is_standard_stream(input) ? read_cbm_from(STDIN_FILENO, cbm) : load_cbm(input, cbm);
+    const Reason loaded = is_standard_stream(input) ? read_standard_input(cbm) : load_cbm(input, cbm);
     if (loaded != Reason::ok) {
         return viewer_exit_for(loaded);
     }
-    IndexedImage picture;
+    ViewImage picture;
     const Reason made = view_cbm(cbm, picture);
-    const std::size_t table_size = cbm.colour_count;
     free_cbm_image(cbm);
     if (made != Reason::ok) {
         return viewer_exit_for(made);
     }
-    const Reason saved = save(output, kind, picture, table_size);
-    free_indexed_image(picture);
-    return viewer_exit_for(saved);
+    return viewer_exit_for(save(output, kind, picture));
 }
 
 }  // namespace

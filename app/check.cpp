@@ -4,29 +4,28 @@
 #include <new>
 #include <string>
 
+#include "app/exit_status.h"
 #include "app/load_and_encode.h"
 #include "app/output_name.h"
 #include "app/printable_name.h"
 #include "app/same_file.h"
 #include "app/standard_output.h"
-#include "bmp2cbm/base/status.h"
-#include "bmp2cbm/cbm/cbm_view.h"
 
 using namespace bmp2cbm;
 
 namespace {
 
 struct Verdict {
-    int status = BMP2CBM_STATUS_OK;
+    int status = CONVERTER_EXIT_OK;
     std::string text;  // the line behind "NAME: "
 };
 
 Verdict refusal(int status, const std::string& reason)
 {
-    return {status, std::string(status_text(status)) + ": " + reason};
+    return {status, std::string(converter_exit_text(status)) + ": " + reason};
 }
 
-Verdict refusal(Reason reason) { return refusal(status_of(reason), reason_text(reason)); }
+Verdict refusal(Reason reason) { return refusal(converter_exit_for(reason), reason_text(reason)); }
 
 std::string count_of(std::size_t count, const char* one, const char* more)
 {
@@ -38,16 +37,17 @@ Verdict check_picture(const std::string& input)
 {
     const std::string output = output_name_for(input);
     if (names_same_file(input, output)) {
-        return refusal(BMP2CBM_STATUS_WOULD_REPLACE_INPUT, "the output name " + printable_name(output) + " names it");
+        return refusal(CONVERTER_EXIT_WOULD_REPLACE_INPUT, "the output name " + printable_name(output) + " names it");
     }
     EncodedPicture encoded;
     if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
         return refusal(reason);
     }
-    return {BMP2CBM_STATUS_OK, std::to_string(encoded.width) + "x" + std::to_string(encoded.height) + ", " +
+    const Conversion& found = encoded.conversion;
+    return {CONVERTER_EXIT_OK, std::to_string(found.width) + "x" + std::to_string(found.height) + ", " +
                                    count_of(encoded.cbm.colour_count, "colour", "colours") + ", " +
-                                   count_of(encoded.encoded_length, "byte", "bytes") + " of runs" +
-                                   (is_palette_only(encoded.cbm) ? ", palette only" : "")};
+                                   count_of(found.encoded_length, "byte", "bytes") + " of runs" +
+                                   (found.palette_only ? ", palette only" : "")};
 }
 
 Verdict checked(const std::string& input)
@@ -64,17 +64,17 @@ Verdict checked(const std::string& input)
 int check_pictures(int count, const char* const* names)
 {
     if (count < 1) {
-        return BMP2CBM_STATUS_NO_ARGUMENT;
+        return CONVERTER_EXIT_NO_ARGUMENT;
     }
     bool printed = hold_standard_output();
-    int status = BMP2CBM_STATUS_OK;
+    int status = CONVERTER_EXIT_OK;
     for (int i = 0; i < count; ++i) {
         const Verdict verdict = checked(names[i]);
-        if (status == BMP2CBM_STATUS_OK) {
+        if (status == CONVERTER_EXIT_OK) {
             status = verdict.status;
         }
         printed = printed && std::printf("%s: %s\n", printable_name(names[i]).c_str(), verdict.text.c_str()) >= 0;
     }
     printed = printed && std::fflush(stdout) == 0 && !std::ferror(stdout);
-    return status == BMP2CBM_STATUS_OK && !printed ? BMP2CBM_STATUS_NOT_PRINTED : status;
+    return status == CONVERTER_EXIT_OK && !printed ? CONVERTER_EXIT_NOT_PRINTED : status;
 }

@@ -8,7 +8,7 @@
 // or, for a picture that would not convert,
 //   NAME: STATUS TEXT: REASON TEXT
 // Returns 0 when every picture would convert, else the status of the first
-// that would not; BMP2CBM_STATUS_NO_ARGUMENT without a name, and
-// BMP2CBM_STATUS_NOT_PRINTED when every picture would convert but the lines
+// that would not; CONVERTER_EXIT_NO_ARGUMENT without a name, and
+// CONVERTER_EXIT_NOT_PRINTED when every picture would convert but the lines
 // could not be printed.
 int check_pictures(int count, const char* const* names);

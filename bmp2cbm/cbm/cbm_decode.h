@@ -1,5 +1,5 @@
-// Decoding CBM files held in memory back into a CbmImage: the inverse of
-// serialize_cbm.
+// Decoding CBM files held in memory back into a CbmImage (decode_cbm in the
+// public header), the inverse of encode_cbm_file.
 //
 // The decoder accepts exactly the files that cbm/cbm_format.h describes and
 // names the first fault it finds. It checks the rules of that format in this
@@ -28,19 +28,5 @@
 // runs would be too long) or empty (N = 0).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
-
-#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
-
-namespace bmp2cbm {
-
-// Decodes a whole CBM file held in memory into cbm: the header numbers, a
-// palette block with room for 256 entries (the first N as read, the rest 0)
-// and a data block of L bytes. On failure cbm is left empty.
-BMP2CBM_API Reason decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm);
-
-}  // namespace bmp2cbm

@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "bmp2cbm/colour/colour_records_internal.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 

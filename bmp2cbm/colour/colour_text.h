@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bmp2cbm/colour/artwork_records_contract.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 

@@ -32,7 +32,7 @@
 #include <string>
 
 #include "bmp2cbm/base/reason.h"
-#include "bmp2cbm/colour/artwork_records_contract.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "bmp2cbm/base/reason.h"
-#include "bmp2cbm/colour/artwork_records_contract.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 

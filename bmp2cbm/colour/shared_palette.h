@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bmp2cbm/base/reason.h"
-#include "bmp2cbm/colour/artwork_records_contract.h"
+#include "bmp2cbm/base/records.h"
 #include "bmp2cbm/colour/key_colour.h"
 
 namespace bmp2cbm {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "bmp2cbm/gif/gif_records_contract.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 

@@ -381,9 +381,9 @@ Reason decode_into(Record& result, Decode decode)
 }
 
 // The palette block of a table: each component >> 2, zero behind the table.
-std::vector<std::uint8_t> palette_of(const std::vector<Rgba8>& table)
+Palette palette_of(const std::vector<Rgba8>& table)
 {
-    std::vector<std::uint8_t> palette(palette_block_size, 0);
+    Palette palette{};
     for (std::size_t i = 0; i < table.size(); ++i) {
         palette[palette_entry_size * i] = to_6_bits(table[i].red);
         palette[palette_entry_size * i + 1] = to_6_bits(table[i].green);

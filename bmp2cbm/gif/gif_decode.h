@@ -49,10 +49,8 @@
 #include <cstdint>
 #include <span>
 
-#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
-#include "bmp2cbm/gif/gif_records_contract.h"
 
 namespace bmp2cbm {
 
@@ -66,23 +64,23 @@ inline constexpr std::size_t max_gif_extent = std::size_t{1} << 20;
 // How far into a file decoding looks under limits: max_gif_extent for each
 // started 65,535 pixels of max_pixels, for each frame up to the one asked
 // for (at least one of each).
-BMP2CBM_API std::size_t gif_extent(const DecodeLimits& limits);
+std::size_t gif_extent(const DecodeLimits& limits);
 
 // Decodes frame limits.frame of a GIF file held in memory into picture,
 // within limits.max_pixels. A frame past the last is Reason::no_such_frame
 // (and so is frame 0). On failure picture is left empty.
-BMP2CBM_API Reason decode_gif(std::span<const std::uint8_t> bytes, Picture& picture,
+Reason decode_gif(std::span<const std::uint8_t> bytes, Picture& picture,
                               const DecodeLimits& limits = {});
 
 // Decodes the first image of a GIF file held in memory, within 65,535
 // pixels. On failure image is left empty.
-BMP2CBM_API Reason decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image);
+Reason decode_gif(std::span<const std::uint8_t> bytes, IndexedImage& image);
 
 // The number of images of a GIF file held in memory: their descriptors are
 // read and their data sub-blocks skipped, never decoded. frames counts the
 // images read whole before the trailer, or before the failure when the
 // reason is another than ok (a file cut short gives gif_truncated with the
 // images before the cut).
-BMP2CBM_API Reason count_gif_frames(std::span<const std::uint8_t> bytes, unsigned& frames);
+Reason count_gif_frames(std::span<const std::uint8_t> bytes, unsigned& frames);
 
 }  // namespace bmp2cbm

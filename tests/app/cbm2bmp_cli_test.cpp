@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/png/png_decode.h"
 #include "support/bytes.h"
 #include "support/cbm_cases.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "bmp2cbm/base/reason.h"
-#include "bmp2cbm/base/status.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/process.h"
@@ -43,7 +43,7 @@ void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 
 std::string refused(Reason reason)
 {
-    return std::string(status_text(status_of(reason))) + ": " + reason_text(reason);
+    return std::string(converter_exit_text(converter_exit_for(reason))) + ": " + reason_text(reason);
 }
 
 const std::vector<CheckCase> check_cases{
@@ -111,7 +111,7 @@ TEST_F(CheckMany, PrintsALineForEachAndEndsWithTheFirstFailure)
     }
     const ProcessResult check =
         run_in(scratch.path, BMP2CBM_PATH, {"--check", "runs.bmp", "cut.bmp", "text.bmp", "noise.bmp"});
-    EXPECT_EQ(check.exit_status, BMP2CBM_STATUS_TRUNCATED);
+    EXPECT_EQ(check.exit_status, CONVERTER_EXIT_TRUNCATED);
     EXPECT_EQ(check.standard_output, "runs.bmp: 4x1, 2 colours, 4 bytes of runs\n"
                                      "cut.bmp: truncated: the file ends inside the pixel data\n"
                                      "text.bmp: " + refused(Reason::unknown_kind) + "\n"
@@ -125,7 +125,7 @@ TEST_F(CheckMany, PrintsALineForEachAndEndsWithTheFirstFailure)
 
 TEST_F(CheckMany, WithoutANameEndsWithStatusOne)
 {
-    expect_silent_exit(run_in(scratch.path, BMP2CBM_PATH, {"--check"}), BMP2CBM_STATUS_NO_ARGUMENT);
+    expect_silent_exit(run_in(scratch.path, BMP2CBM_PATH, {"--check"}), CONVERTER_EXIT_NO_ARGUMENT);
 }
 
 // Lines that cannot be printed: status 12 when every picture would
@@ -139,9 +139,9 @@ TEST_F(CheckMany, LinesThatCannotBePrintedEndWithStatus12UnlessAPictureFails)
         ProcessOptions options;
         options.standard_output = output;
         EXPECT_EQ(run_in(scratch.path, BMP2CBM_PATH, {"--check", "runs.bmp"}, options).exit_status,
-                  BMP2CBM_STATUS_NOT_PRINTED);
+                  CONVERTER_EXIT_NOT_PRINTED);
         EXPECT_EQ(run_in(scratch.path, BMP2CBM_PATH, {"--check", "runs.bmp", "cut.bmp"}, options).exit_status,
-                  BMP2CBM_STATUS_TRUNCATED);
+                  CONVERTER_EXIT_TRUNCATED);
     }
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"cut.bmp", "runs.bmp"}));
 }

@@ -30,7 +30,7 @@ TEST(GifCli, ConvertsAGifFileNamedAfterIt)
     const ProcessResult result = run_in(scratch.path, BMP2CBM_PATH, {"sprite.gif"});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.standard_error, "");
-    const Conversion expected = expected_conversion(gif);
+    const ExpectedConversion expected = expected_conversion(gif);
     EXPECT_EQ(result.standard_output, expected.printed);
     EXPECT_EQ(read_bytes(scratch.path / "sprite.cbm"), expected.cbm);
 }

@@ -271,7 +271,7 @@ TEST_F(Robustness, SixtyFourConversionsAtOnceInOneDirectory)
     static constexpr int own_inputs = 48;
     static constexpr int shared_runs = 16;
     std::vector<std::string> inputs;
-    std::vector<Conversion> outputs;
+    std::vector<ExpectedConversion> outputs;
     std::vector<std::string> expected_entries;
     for (int i = 0; i <= own_inputs; ++i) {
         const std::string stem = i < own_inputs ? "in" + std::to_string(i) : "shared";

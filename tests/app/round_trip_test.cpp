@@ -10,7 +10,7 @@
 #include <set>
 
 #include "bmp2cbm/bmp/bmp_decode.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/png/png_decode.h"
 #include "bmp2cbm/version.h"
 #include "support/bmp_builder.h"
@@ -670,7 +670,7 @@ TEST_P(ProjectFiles, ConvertWithTheirStatusAndComeBack)
     }
     // The colours expected come from decoding the input in memory.
     IndexedImage input;
-    ASSERT_EQ(decode_picture(read_bytes(source), input), Reason::ok);
+    ASSERT_EQ(decode_indexed(read_bytes(source), input), Reason::ok);
     Bytes cbm, bmp;
     ASSERT_NO_FATAL_FAILURE(convert_back(name, cbm, bmp));
     const bool runs_stored = (cbm[1] | cbm[2] << 8) == input.width && (cbm[3] | cbm[4] << 8) == input.height;

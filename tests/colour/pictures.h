@@ -8,14 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp2cbm/colour/artwork_records_contract.h"
+#include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
-
-inline bool operator==(Rgba8 a, Rgba8 b)
-{
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
 
 inline void PrintTo(Rgba8 c, std::ostream* out)
 {

@@ -117,10 +117,10 @@ Shown expected_picture(const std::string& name)
     return shown;
 }
 
-Shown shown_by_library(const IndexedImage& image, std::size_t entries)
+Shown shown_by_library(const ViewImage& image)
 {
     Shown shown{image.width, image.height, {}, image.pixels};
-    for (std::size_t i = 0; i < 3 * entries; ++i) {
+    for (std::size_t i = 0; i < 3 * std::size_t{image.colour_count}; ++i) {
         shown.palette.push_back(to_8_bits(image.palette[i]));
     }
     return shown;
@@ -179,9 +179,9 @@ TEST_P(Vectors, DecoderGivesTheExpectedPictureOrRefusal)
     EXPECT_EQ(cbm.height, read_u16(bytes, 3));
     EXPECT_EQ(cbm.colour_count, bytes[5]);
     EXPECT_EQ(cbm.data_length, read_u16(bytes, 6));
-    IndexedImage image;
+    ViewImage image;
     ASSERT_EQ(view_cbm(cbm, image), Reason::ok);
-    EXPECT_EQ(shown_by_library(image, cbm.colour_count), expected_picture(vector.name));
+    EXPECT_EQ(shown_by_library(image), expected_picture(vector.name));
 }
 
 TEST_P(Vectors, Cbm2BmpEndsWithTheExpectedStatusAndPixels)

@@ -93,7 +93,9 @@ inline std::vector<GifTableInput> gif_table_inputs(const std::filesystem::path& 
     return inputs;
 }
 
-// FNV-1a over the sides, the pixels and the palette of image.
+// FNV-1a over the sides, the pixels and the palette of image. A record
+// left empty (palette all zero) hashes as the recorded decoder's empty one,
+// whose palette block was not there at all.
 inline std::uint64_t gif_table_digest(const bmp2cbm::IndexedImage& image)
 {
     std::uint64_t hash = 0xcbf29ce484222325u;
@@ -104,6 +106,9 @@ inline std::uint64_t gif_table_digest(const bmp2cbm::IndexedImage& image)
     }
     for (const std::uint8_t byte : image.pixels) {
         add(byte);
+    }
+    if (image.palette == bmp2cbm::Palette{} && image.pixels.empty() && image.width == 0 && image.height == 0) {
+        return hash;
     }
     for (const std::uint8_t byte : image.palette) {
         add(byte);

@@ -61,7 +61,7 @@ TEST(GifDecodeTable, FrameOneAsAPictureSaysWhatTheIndexedImageSays)
         EXPECT_EQ(picture.width, image.width) << input.name;
         EXPECT_EQ(picture.height, image.height) << input.name;
         EXPECT_EQ(picture.indices, image.pixels) << input.name;
-        std::vector<std::uint8_t> palette(palette_block_size, 0);
+        Palette palette{};
         for (std::size_t i = 0; i < picture.table.size(); ++i) {
             palette[3 * i] = to_6_bits(picture.table[i].red);
             palette[3 * i + 1] = to_6_bits(picture.table[i].green);

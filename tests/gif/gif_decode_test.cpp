@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bmp2cbm/gif/gif_decode.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/version.h"
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
@@ -67,7 +67,7 @@ TEST_P(Signatures, DecodeWithTheReasonOfThisBuild)
     IndexedImage image;
     EXPECT_EQ(decode_gif(GetParam().file, image), expected);
     EXPECT_EQ(image.pixels.empty(), expected != Reason::ok);
-    EXPECT_EQ(decode_picture(GetParam().file, image), expected);
+    EXPECT_EQ(decode_indexed(GetParam().file, image), expected);
     EXPECT_EQ(image.pixels.empty(), expected != Reason::ok);
 }
 
@@ -262,7 +262,7 @@ TEST_P(Refuses, WithTheReasonThatFits)
     image.pixels.assign(2, 1);
     EXPECT_EQ(decode_gif(GetParam().file, image), GetParam().reason);
     EXPECT_TRUE(image.pixels.empty());
-    EXPECT_TRUE(image.palette.empty());
+    EXPECT_TRUE(all_zero(image.palette));
     EXPECT_EQ(image.width, 0);
 }
 
@@ -485,7 +485,7 @@ TEST_P(GifOutOfMemory, EndsAsNoMemoryAtEveryAllocation)
         [&] {
             IndexedImage image;
             const Reason reason = decode_gif(file, image);
-            const bool empty = image.pixels.empty() && image.palette.empty();
+            const bool empty = image.pixels.empty() && all_zero(image.palette);
             empty_on_failure = empty_on_failure && (reason == Reason::ok || empty);
             return reason;
         },

@@ -8,9 +8,9 @@
 #               its own
 #   pkg-config  builds both consumers with one compiler line each and
 #               pkg-config --cflags --libs bmp2cbm, without --static
-#   headers     compiles each installed header on its own (include/ holds
-#               bmp2cbm/ alone), as C++20 and, for those of the C interface,
-#               as C11, and finds each in bmp2cbm/bmp2cbm.h
+#   headers     checks that include/ holds the two public headers alone
+#               and compiles each on its own, bmp2cbm.hpp as C++20 and
+#               bmp2cbm.h as C11 and as C++20
 #   manual      checks that the manual pages of the source tree read as
 #               they are (no @VARIABLE@ left; groff, where it is, warns of
 #               nothing) and that the installed ones give the version and
@@ -89,30 +89,20 @@ mv "$installed" "$prefix"
 export LD_LIBRARY_PATH="$prefix/$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 
 if [ "$mode" = headers ]; then
-  [ "$(ls "$prefix/include")" = bmp2cbm ] || fail "include/ holds more than bmp2cbm/: $(ls "$prefix/include")"
-  headers=$(cd "$prefix/include" && find . -name '*.h' | sed 's|^\./||' | sort)
-  [ -n "$headers" ] || fail "no header installed"
-  for header in $headers; do
+  headers=$(cd "$prefix/include" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
+  [ "$headers" = "bmp2cbm/bmp2cbm.h bmp2cbm/bmp2cbm.hpp " ] || fail "include/ holds other files than the two headers: $headers"
+  for header in bmp2cbm/bmp2cbm.hpp bmp2cbm/bmp2cbm.h; do
     # shellcheck disable=SC2086  # the flags are lists of words
     printf '#include <%s>\n' "$header" |
       "$cxx" -std=c++20 $cxxflags -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" -x c++ - ||
       fail "$header does not compile with the installed headers alone"
   done
-  # The C interface and the headers it includes.
-  c_headers="bmp2cbm/c.h bmp2cbm/base/export.h bmp2cbm/base/status.h bmp2cbm/version.h"
-  for header in $c_headers; do
-    # shellcheck disable=SC2086
-    # (a declaration, since C wants one in every file)
-    printf '#include <%s>\ntypedef int declared;\n' "$header" |
-      "$cc" $c_options $cflags -fsyntax-only -I"$prefix/include" -x c - ||
-      fail "$header does not compile as C11"
-  done
-  for header in $headers; do
-    [ "$header" = bmp2cbm/bmp2cbm.h ] || grep -qx "#include \"$header\"" "$prefix/include/bmp2cbm/bmp2cbm.h" ||
-      fail "bmp2cbm/bmp2cbm.h does not include $header"
-  done
-  echo "every one of $(echo "$headers" | wc -l) installed headers compiles on its own as C++20, the" \
-       "$(echo "$c_headers" | wc -w) of the C interface as C11 too, and bmp2cbm.h includes them all"
+  # shellcheck disable=SC2086
+  # (a declaration, since C wants one in every file)
+  printf '#include <bmp2cbm/bmp2cbm.h>\ntypedef int declared;\n' |
+    "$cc" $c_options $cflags -fsyntax-only -I"$prefix/include" -x c - ||
+    fail "bmp2cbm/bmp2cbm.h does not compile as C11"
+  echo "the two installed headers compile on their own as C++20, bmp2cbm.h as C11 too"
   exit 0
 fi
 
@@ -163,11 +153,8 @@ cmake)
   ;;
 pkg-config)
   export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
-  header_version=$(sed -n 's/^#define BMP2CBM_VERSION "\(.*\)"$/\1/p' "$prefix/include/bmp2cbm/version.h")
-  [ "$(pkg-config --modversion bmp2cbm)" = "$header_version" ] ||
-    fail "bmp2cbm.pc and bmp2cbm/version.h disagree"
-  [ "$("$prefix/bin/bmp2cbm" --version | head -n 1)" = "bmp2cbm $header_version" ] ||
-    fail "the installed bmp2cbm --version and bmp2cbm/version.h disagree"
+  [ "$("$prefix/bin/bmp2cbm" --version | head -n 1)" = "bmp2cbm $(pkg-config --modversion bmp2cbm)" ] ||
+    fail "the installed bmp2cbm --version and bmp2cbm.pc disagree"
   flags=$(pkg-config --cflags --libs bmp2cbm)
   echo "pkg-config --cflags --libs bmp2cbm: $flags"
   # shellcheck disable=SC2086  # pkg-config's answer and the flags are lists of words

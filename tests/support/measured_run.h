@@ -75,9 +75,9 @@ void expect_cost_bounded(const Cost& cost, const Cost& small, const CostAllowanc
 
 // The CBM file and the length bmp2cbm must write and print for picture,
 // made in memory with the library.
-struct Conversion {
+struct ExpectedConversion {
     Bytes cbm;
     std::string printed;
 };
 
-Conversion expected_conversion(std::span<const std::uint8_t> picture);
+ExpectedConversion expected_conversion(std::span<const std::uint8_t> picture);
