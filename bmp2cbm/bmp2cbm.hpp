@@ -260,6 +260,13 @@ struct Conversion {
     double psnr = 0;                      // dB of the viewed result against the source, when changed
     std::uint32_t encoded_length = 0;     // the length bmp2cbm prints
     bool palette_only = false;            // runs not stored
+    // The size indexed and encoded: the decoded size, or the size --fit-size
+    // scaled the picture down to.
+    std::uint32_t fitted_width = 0, fitted_height = 0;
+    // On key_colour_in_picture and colour_not_in_palette: the first pixel at
+    // fault (row-major, 0,0 the top left) and its colour as the picture holds it.
+    std::uint32_t fault_x = 0, fault_y = 0;
+    Rgba8 fault_colour{};
 };
 
 // How far a decoder goes: pictures of more pixels are too large.

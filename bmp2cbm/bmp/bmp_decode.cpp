@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 
 #include "bmp2cbm/base/largest_byte_internal.h"
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
@@ -159,14 +160,16 @@ Reason check_picture_kind(const BmpHeaders& headers)
     }
 }
 
-Reason check_data_model(const BmpHeaders& headers)
+Reason check_data_model(const BmpHeaders& headers, std::uint64_t max_pixels)
 {
     if (headers.width < 0) {
         return Reason::bmp_negative_width;
     }
     const std::int64_t height = headers.height < 0 ? -headers.height : headers.height;
-    const bool fits = headers.width <= max_side && height <= max_side &&
-                      headers.width * height <= std::int64_t{max_pixel_count};
+    const auto sides = static_cast<std::int64_t>(std::min<std::uint64_t>(
+        std::max<std::uint64_t>(max_side, max_pixels), std::numeric_limits<std::uint32_t>::max()));
+    const auto pixels = static_cast<std::int64_t>(std::min<std::uint64_t>(max_pixels, std::uint64_t{1} << 62));
+    const bool fits = headers.width <= sides && height <= sides && headers.width * height <= pixels;
     return fits ? Reason::ok : Reason::bmp_too_large;
 }
 
@@ -239,16 +242,16 @@ Compression compression_of(std::uint32_t compression)
 
 }  // namespace
 
-Reason plan_bmp_layout(const BmpHeaders& headers, BmpLayout& layout)
+Reason plan_bmp_layout(const BmpHeaders& headers, std::uint64_t max_pixels, BmpLayout& layout)
 {
     if (const Reason kind = check_picture_kind(headers); kind != Reason::ok) {
         return kind;
     }
-    if (const Reason size = check_data_model(headers); size != Reason::ok) {
+    layout.width = static_cast<std::uint32_t>(std::max<std::int64_t>(headers.width, 0));
+    layout.height = static_cast<std::uint32_t>(headers.height < 0 ? -headers.height : headers.height);
+    if (const Reason size = check_data_model(headers, max_pixels); size != Reason::ok) {
         return size;
     }
-    layout.width = static_cast<std::uint16_t>(headers.width);
-    layout.height = static_cast<std::uint16_t>(headers.height < 0 ? -headers.height : headers.height);
     layout.top_down = headers.height < 0;
     layout.bits_per_pixel = headers.bits_per_pixel;
     layout.compression = compression_of(headers.compression);
@@ -665,7 +668,7 @@ Reason read_layout(ByteCursor& cursor, BmpLayout& layout)
     if (const Reason read = read_bmp_headers(cursor, headers); read != Reason::ok) {
         return read;
     }
-    if (const Reason planned = plan_bmp_layout(headers, layout); planned != Reason::ok) {
+    if (const Reason planned = plan_bmp_layout(headers, cursor.max_pixels, layout); planned != Reason::ok) {
         return planned;
     }
     if (layout.compression == COMPRESSION_BITFIELDS) {
@@ -696,12 +699,23 @@ Reason read_palettized(ByteCursor& cursor, const BmpLayout& layout, Picture& pic
 
 }  // namespace
 
-Reason decode_bmp(std::span<const std::uint8_t> bytes, Picture& picture)
+std::size_t bmp_extent(const DecodeLimits& limits)
+{
+    const std::uint64_t blocks = std::max<std::uint64_t>(1, (limits.max_pixels + max_pixel_count - 1) / max_pixel_count);
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(blocks * max_bmp_extent, std::numeric_limits<std::size_t>::max()));
+}
+
+Reason decode_bmp(std::span<const std::uint8_t> bytes, Picture& picture, const DecodeLimits& limits)
 {
     picture = Picture{};
-    ByteCursor cursor{bytes};
+    ByteCursor cursor{bytes, 0, bmp_extent(limits), limits.max_pixels};
     BmpLayout layout;
     if (const Reason read = read_layout(cursor, layout); read != Reason::ok) {
+        if (read == Reason::bmp_too_large) {
+            picture.width = layout.width;
+            picture.height = layout.height;
+        }
         return read;
     }
     Picture decoded;

@@ -7,7 +7,8 @@
 //
 // The decoder reads no byte the picture does not need and none past
 // max_bmp_extent, and checks every size against the 16-bit data model
-// before it allocates anything.
+// before it allocates anything (by default; DecodeLimits
+// gives larger pictures).
 #pragma once
 
 #include <cstddef>
@@ -25,10 +26,16 @@ namespace bmp2cbm {
 // headers and gaps.
 inline constexpr std::size_t max_bmp_extent = std::size_t{1} << 20;
 
-// Decodes a whole BMP file held in memory: a palettized picture as its
+// How far into a file decoding looks under limits: max_bmp_extent for each
+// started 65,535 pixels of limits.max_pixels (at least one).
+std::size_t bmp_extent(const DecodeLimits& limits);
+
+// Decodes a whole BMP file held in memory, of at most limits.max_pixels
+// pixels (limits.frame is not looked at): a palettized picture as its
 // indices and colour table, a direct-colour one as its colours. May throw
 // std::bad_alloc (the public functions hold the boundary). On failure
-// picture is left empty.
-Reason decode_bmp(std::span<const std::uint8_t> bytes, Picture& picture);
+// picture is left empty, but for bmp_too_large, where its width and height
+// are the sides the header gives (a negative width as 0).
+Reason decode_bmp(std::span<const std::uint8_t> bytes, Picture& picture, const DecodeLimits& limits = {});
 
 }  // namespace bmp2cbm

@@ -21,18 +21,22 @@ namespace bmp2cbm {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
+// The input and the decode limits: how far it may be read (bmp_extent) and
+// how many pixels the picture may hold.
 struct ByteCursor {
     ByteSpan bytes;
     std::size_t position = 0;
+    std::size_t extent = max_bmp_extent;
+    std::uint64_t max_pixels = max_pixel_count;
 };
 
-// Why the cursor cannot reach position: past max_bmp_extent, or past the
+// Why the cursor cannot reach position: past its extent, or past the
 // end of the input (truncated, the reason of the part being read); ok when
 // it can. The extent is checked first, so every prefix of a file gives the
 // same answer.
 inline Reason reach(const ByteCursor& cursor, std::uint64_t position, Reason truncated)
 {
-    if (position > max_bmp_extent) {
+    if (position > cursor.extent) {
         return Reason::bmp_past_extent;
     }
     return position > cursor.bytes.size() ? truncated : Reason::ok;
@@ -100,8 +104,8 @@ struct ColourFields {
 
 // The picture as the headers describe it, once they have been checked.
 struct BmpLayout {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     bool top_down = false;
     unsigned bits_per_pixel = 0;  // 1, 2, 4 or 8; 16, 24 or 32 for direct colour
     bool direct_colour = false;   // 16, 24 or 32 bits: no index, no colour table read
@@ -119,7 +123,9 @@ Reason read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers);
 // Checks the headers and works out the layout of a picture this decoder
 // reads. Relies on read_bmp_headers having checked that the pixel data
 // starts behind the info header.
-Reason plan_bmp_layout(const BmpHeaders& headers, BmpLayout& layout);
+// A picture of more than max_pixels pixels, or a side over
+// max(65,535, max_pixels), is bmp_too_large.
+Reason plan_bmp_layout(const BmpHeaders& headers, std::uint64_t max_pixels, BmpLayout& layout);
 
 // Reads the colour masks of a bit-field picture (compression 3 or 6) into
 // layout.fields: 12 bytes at byte 54, which lie behind a 40-byte info header

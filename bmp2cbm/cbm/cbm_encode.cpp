@@ -144,6 +144,35 @@ Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encod
     return reason;
 }
 
+Reason encode_cbm_keeping(const IndexedImage& image, std::uint16_t stored_entries, CbmImage& cbm,
+                          std::uint32_t& encoded_length, CodePath path)
+{
+    free_cbm_image(cbm);
+    encoded_length = 0;
+    const std::size_t pixel_count = std::size_t{image.width} * image.height;
+    if (image.pixels.size() != pixel_count || pixel_count > max_pixel_count || stored_entries == 0 ||
+        stored_entries >= palette_entry_count) {
+        return Reason::invalid_image;
+    }
+    if (std::any_of(image.pixels.begin(), image.pixels.end(),
+                    [&](std::uint8_t index) { return index >= stored_entries; })) {
+        return Reason::invalid_image;
+    }
+    return without_bad_alloc([&] {
+        PixelRuns scan = scan_runs(image.pixels, path);
+        cbm.colour_count = static_cast<std::uint8_t>(stored_entries);
+        std::copy_n(image.palette.begin(), std::size_t{stored_entries} * palette_entry_size, cbm.palette.begin());
+        encoded_length = static_cast<std::uint32_t>(scan.run_bytes);
+        if (scan.run_bytes <= pixel_count) {
+            cbm.data = std::move(scan.runs);
+            cbm.data_length = static_cast<std::uint32_t>(scan.run_bytes);
+            cbm.width = image.width;
+            cbm.height = image.height;
+        }
+        return Reason::ok;
+    });
+}
+
 namespace {
 
 // The blocks hold what the record's numbers say: the N entries and L bytes.

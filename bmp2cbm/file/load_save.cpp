@@ -30,7 +30,7 @@ Reason load_picture(const std::string& path, Picture& picture, const DecodeLimit
     picture = Picture{};
     return without_bad_alloc([&] {
         std::vector<std::uint8_t> bytes;
-        if (const Reason read = read_file(path, max_picture_extent(), bytes); read != Reason::ok) {
+        if (const Reason read = read_file(path, picture_extent(limits), bytes); read != Reason::ok) {
             return read;
         }
         return decode_picture(bytes, picture, limits);

@@ -28,6 +28,9 @@ struct ReadState {
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
+    // How far the file may be read, and how many pixels the picture may hold.
+    std::size_t extent = max_png_extent;
+    std::uint64_t max_pixels = max_pixel_count;
     bool first_chunk_seen = false;
     // Set once the rows are being read: the picture's height, whether it is
     // interlaced, and the image data read since its last row was complete.
@@ -97,7 +100,7 @@ void check_image_data_behind_rows(png_structp png, ReadState& state, std::size_t
     }
 }
 
-// libpng's input: the next count bytes. A read past max_png_extent or past
+// libpng's input: the next count bytes. A read past the extent or past
 // the end of the input fails the decode; the extent is checked first, so
 // every prefix of a file gives the same answer.
 void read_input(png_structp png, png_bytep out, std::size_t count)
@@ -106,7 +109,7 @@ void read_input(png_structp png, png_bytep out, std::size_t count)
     check_first_chunk(png, state);
     check_image_data_behind_rows(png, state, count);
     const std::uint64_t end = std::uint64_t{state.position} + count;
-    if (end > max_png_extent) {
+    if (end > state.extent) {
         note_failure(state.report, Reason::png_past_extent);
         png_error(png, "past the extent");
     }
@@ -134,7 +137,8 @@ void set_options(png_structp png, ReadState& state)
 {
     png_set_read_fn(png, &state, read_input);
     png_set_sig_bytes(png, static_cast<int>(png_signature_size));
-    png_set_user_limits(png, max_side, max_side);
+    const auto sides = static_cast<png_uint_32>(side_limit(state.max_pixels));
+    png_set_user_limits(png, sides, sides);
     png_set_chunk_malloc_max(png, 0);
 #ifdef BMP2CBM_FUZZ_IGNORE_CRC
     // Fuzz builds only: mutations get past the checksums to the rows.
@@ -241,19 +245,20 @@ Reason check_signature(std::span<const std::uint8_t> bytes)
 // The sides IHDR gave, once libpng stored them (also when it then refused
 // them), against the data model. Decided from IHDR alone, this status comes
 // before any other failure, so every prefix that holds IHDR agrees.
-bool exceeds_data_model(png_structp png, png_infop info)
+bool exceeds_data_model(png_structp png, png_infop info, std::uint64_t max_pixels)
 {
     const std::uint64_t width = png_get_image_width(png, info);
     const std::uint64_t height = png_get_image_height(png, info);
-    return width > max_side || height > max_side || width * height > max_pixel_count;
+    const std::uint64_t sides = side_limit(max_pixels);
+    return width > sides || height > sides || width * height > max_pixels;
 }
 
 // Fills in the header fields and, for a palette picture, the PLTE entries;
 // checks that the rows come as set_transforms asked.
 Reason describe_picture(png_structp png, png_infop info, const ReadState& state, PngSamples& read)
 {
-    read.width = static_cast<std::uint16_t>(png_get_image_width(png, info));
-    read.height = static_cast<std::uint16_t>(png_get_image_height(png, info));
+    read.width = png_get_image_width(png, info);
+    read.height = png_get_image_height(png, info);
     read.colour_type = state.colour_type;
     read.bit_depth = state.bit_depth;
     read.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
@@ -315,9 +320,11 @@ Reason read_row_by_row(png_structp png, const ReadState& state, PngSamples& read
     return Reason::ok;
 }
 
-Reason read_all(std::span<const std::uint8_t> bytes, bool read_trns, PngSamples& read)
+Reason read_all(std::span<const std::uint8_t> bytes, bool read_trns, const DecodeLimits& limits, PngSamples& read)
 {
     ReadState state;
+    state.extent = png_extent(limits);
+    state.max_pixels = limits.max_pixels;
     state.read_trns = read_trns;
     state.bytes = bytes.data();
     state.size = bytes.size();
@@ -327,7 +334,9 @@ Reason read_all(std::span<const std::uint8_t> bytes, bool read_trns, PngSamples&
         return Reason::no_memory;
     }
     const bool header_read = read_header(reader.png, reader.info, state);
-    if (exceeds_data_model(reader.png, reader.info)) {
+    if (exceeds_data_model(reader.png, reader.info, limits.max_pixels)) {
+        read.width = png_get_image_width(reader.png, reader.info);
+        read.height = png_get_image_height(reader.png, reader.info);
         return Reason::png_too_large;
     }
     if (!header_read) {
@@ -349,7 +358,7 @@ Reason read_all(std::span<const std::uint8_t> bytes, bool read_trns, PngSamples&
 
 }  // namespace
 
-Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples)
+Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples, const DecodeLimits& limits)
 {
     samples = PngSamples{};
     if (const Reason signature = check_signature(bytes); signature != Reason::ok) {
@@ -359,13 +368,16 @@ Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples
     // errors here); such a file is read as if it had none, as one whose
     // alpha is unknown, so that tRNS never makes a file refused.
     PngSamples read;
-    Reason reason = read_all(bytes, true, read);
+    Reason reason = read_all(bytes, true, limits, read);
     if (reason == Reason::png_damaged) {
         read = PngSamples{};
-        reason = read_all(bytes, false, read);
+        reason = read_all(bytes, false, limits, read);
     }
     if (reason == Reason::ok) {
         samples = std::move(read);
+    } else if (reason == Reason::png_too_large) {
+        samples.width = read.width;
+        samples.height = read.height;
     }
     return reason;
 }
@@ -424,11 +436,27 @@ Reason picture_of_samples(PngSamples&& samples, Picture& picture)
     return Reason::ok;
 }
 
-Reason decode_png(std::span<const std::uint8_t> bytes, Picture& picture)
+std::uint64_t side_limit(std::uint64_t max_pixels)
+{
+    constexpr std::uint64_t libpng_largest_side = 0x7fffffff;
+    return std::min(std::max<std::uint64_t>(max_side, max_pixels), libpng_largest_side);
+}
+
+std::size_t png_extent(const DecodeLimits& limits)
+{
+    const std::uint64_t blocks = std::max<std::uint64_t>(1, (limits.max_pixels + max_pixel_count - 1) / max_pixel_count);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(blocks * max_png_extent, SIZE_MAX));
+}
+
+Reason decode_png(std::span<const std::uint8_t> bytes, Picture& picture, const DecodeLimits& limits)
 {
     picture = Picture{};
     PngSamples samples;
-    if (const Reason read = read_png_samples(bytes, samples); read != Reason::ok) {
+    if (const Reason read = read_png_samples(bytes, samples, limits); read != Reason::ok) {
+        if (read == Reason::png_too_large) {
+            picture.width = samples.width;
+            picture.height = samples.height;
+        }
         return read;
     }
     return picture_of_samples(std::move(samples), picture);

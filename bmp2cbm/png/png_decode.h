@@ -9,8 +9,8 @@
 // Other ancillary chunks are skipped unread but for their CRC.
 //
 // The decoder reads the file through IEND and no byte behind it, and none
-// past max_png_extent. The size IHDR gives is checked against the 16-bit
-// data model before any pixel memory is obtained, and comes before every
+// past max_png_extent. The size IHDR gives is checked against the decode
+// limits (by default the 16-bit data model) before any pixel memory is obtained, and comes before every
 // other fault.
 #pragma once
 
@@ -29,8 +29,19 @@ namespace bmp2cbm {
 // rest is room for ancillary chunks such as colour profiles and metadata.
 inline constexpr std::size_t max_png_extent = std::size_t{2} << 20;
 
-// Decodes a whole PNG file held in memory. May throw std::bad_alloc (the
-// public functions hold the boundary). On failure picture is left empty.
-Reason decode_png(std::span<const std::uint8_t> bytes, Picture& picture);
+// How far into a file decoding looks under limits: max_png_extent for each
+// started 65,535 pixels of limits.max_pixels (at least one).
+std::size_t png_extent(const DecodeLimits& limits);
+
+// The largest side libpng is let take under max_pixels: 65,535, or
+// max_pixels when larger (at most 2^31 - 1).
+std::uint64_t side_limit(std::uint64_t max_pixels);
+
+// Decodes a whole PNG file held in memory, a picture of at most
+// limits.max_pixels pixels (limits.frame is not looked at). May throw
+// std::bad_alloc (the public functions hold the boundary). On failure
+// picture is left empty, but for png_too_large, where its width and height
+// are the sides IHDR gives.
+Reason decode_png(std::span<const std::uint8_t> bytes, Picture& picture, const DecodeLimits& limits = {});
 
 }  // namespace bmp2cbm

@@ -16,8 +16,8 @@ inline constexpr std::size_t rgba_pixel_size = 4;
 
 // What libpng read from a PNG file.
 struct PngSamples {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     std::uint8_t colour_type = 0;  // as IHDR gives it: 0, 2, 3, 4 or 6
     std::uint8_t bit_depth = 0;    // as IHDR gives it
     bool interlaced = false;
@@ -41,7 +41,7 @@ inline bool is_palettized(const PngSamples& samples)
 // Reads the whole file through IEND with libpng. Gives every reason of
 // decode_png but one: an index past PLTE is left for picture_of_samples.
 // On failure samples is left empty.
-Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples);
+Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples, const DecodeLimits& limits = {});
 
 // The Picture of the samples (taken over): the indices and the PLTE entries
 // with their alpha, or the colours. On failure picture is left empty.

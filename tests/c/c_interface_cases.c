@@ -66,10 +66,10 @@ static void option_cases(const struct file_bytes *sample)
           "a struct that ends before colours takes the defaults", "");
 
     bmp2cbm_options_init(&options);
-    options.colours = 16;
+    options.colours = 1;
     check(bmp2cbm_convert(sample->data, sample->size, &options, cbm, sizeof cbm, &size, &length) ==
               BMP2CBM_REASON_BAD_OPTIONS && size == 0 && length == 0,
-          "options this build does not take", "colours 16");
+          "a value no option has", "colours 1");
     bmp2cbm_options_init(&options);
     options.dither = 7;
     check(bmp2cbm_convert(sample->data, sample->size, &options, cbm, sizeof cbm, &size, &length) ==
