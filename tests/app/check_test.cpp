@@ -125,7 +125,10 @@ TEST_F(CheckMany, PrintsALineForEachAndEndsWithTheFirstFailure)
 
 TEST_F(CheckMany, WithoutANameEndsWithStatusOne)
 {
-    expect_silent_exit(run_in(scratch.path, BMP2CBM_PATH, {"--check"}), CONVERTER_EXIT_NO_ARGUMENT);
+    const ProcessResult result = run_in(scratch.path, BMP2CBM_PATH, {"--check"});
+    EXPECT_EQ(result.exit_status, CONVERTER_EXIT_NO_ARGUMENT);
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(result.standard_error, "bmp2cbm: no picture given\nTry 'bmp2cbm --help'.\n");
 }
 
 // Lines that cannot be printed: status 12 when every picture would
@@ -148,10 +151,10 @@ TEST_F(CheckMany, LinesThatCannotBePrintedEndWithStatus12UnlessAPictureFails)
 
 // --check is the option only as the first argument: a file of that name is
 // reached as ./--check, or checked behind the option.
-TEST_F(CheckMany, AFileNamedCheckIsConvertedAsDotSlashCheck)
+TEST_F(CheckMany, AFileNamedCheckIsCheckedBehindDashDashAndConvertedAsDotSlashCheck)
 {
     write_bytes(scratch.path / "--check", two_runs_bmp());
-    const ProcessResult checked = run_in(scratch.path, BMP2CBM_PATH, {"--check", "--check"});
+    const ProcessResult checked = run_in(scratch.path, BMP2CBM_PATH, {"--check", "--", "--check"});
     EXPECT_EQ(checked.exit_status, 0);
     EXPECT_EQ(checked.standard_output, "--check: 4x1, 2 colours, 4 bytes of runs\n");
     const ProcessResult converted = run_in(scratch.path, BMP2CBM_PATH, {"./--check"});
