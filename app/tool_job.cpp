@@ -55,12 +55,11 @@ std::string reason_detail(Reason reason, const Conversion& found)
 {
     const std::uint64_t pixels = std::uint64_t{found.width} * found.height;
     if (category_of(reason) == Category::too_large && (pixels > max_pixel_count || found.width > max_side)) {
-        return "too large: " + std::to_string(found.width) + "x" + std::to_string(found.height) + " = " +
-               with_thousands(pixels) + " pixels, at most 65,535 fit (--tiles or --fit-size takes it)";
+        return std::to_string(found.width) + "x" + std::to_string(found.height) + " = " + with_thousands(pixels) +
+               " pixels, at most 65,535 fit (--tiles and --fit-size take it)";
     }
     if (reason == Reason::too_many_colours && found.colours > 0) {
-        return "more than 255 colours once reduced to 6 bits: " + with_thousands(found.colours) +
-               "; --colours=255 reduces them";
+        return with_thousands(found.colours) + " colours once reduced to 6 bits, at most 255 fit; --colours=255 reduces them";
     }
     if (reason == Reason::key_colour_in_picture || reason == Reason::colour_not_in_palette) {
         return std::string(reason_text(reason)) + ": the colour " + six_bit_text(found.fault_colour) + " at " +
@@ -85,7 +84,10 @@ JobResult failed(Reason reason, const Conversion& found = {})
 
 std::string summary_of(const CbmImage& cbm, const Conversion& found)
 {
-    std::string summary = std::to_string(found.width) + "x" + std::to_string(found.height) + ", " +
+    // A stored picture's own size (scaled by --fit-size), else the source's.
+    const std::uint32_t width = cbm.width != 0 ? cbm.width : found.width;
+    const std::uint32_t height = cbm.width != 0 ? cbm.height : found.height;
+    std::string summary = std::to_string(width) + "x" + std::to_string(height) + ", " +
                           count_of(cbm.colour_count, "colour", "colours") + ", " +
                           count_of(found.encoded_length, "byte", "bytes") + " of runs";
     if (found.palette_only) {
