@@ -14,6 +14,7 @@
 #include "bmp2cbm/colour/colour_reduce_internal.h"
 #include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/version.h"
+#include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/png_builder.h"
 #include "support/scratch_dir.h"
@@ -47,7 +48,7 @@ Bytes png_of(const Picture& picture)
 
 // A picture of `colours` distinct colours, each a run of `run` pixels, on
 // rows of width.
-Picture distinct_colours(std::uint32_t colours, std::uint32_t run = 4, std::uint32_t width = 32)
+Picture picture_of_colours(std::uint32_t colours, std::uint32_t run = 4, std::uint32_t width = 32)
 {
     std::vector<Rgba8> pixels;
     for (std::uint32_t c = 0; c < colours; ++c) {
@@ -89,7 +90,7 @@ TEST(Colours, NPlusOneColoursReduceToN)
 {
     for (const unsigned n : {2u, 16u, 255u}) {
         SCOPED_TRACE(n);
-        const Picture picture = distinct_colours(n + 1);
+        const Picture picture = picture_of_colours(n + 1);
         IndexedImage image;
         Conversion conversion;
         ASSERT_EQ(index_picture(picture, with_colours(n), image, conversion), Reason::ok);
@@ -127,7 +128,7 @@ TEST(Colours, ExactPicturesKeepTheirBytes)
 {
     for (const std::uint32_t count : {1u, 7u, 255u}) {
         SCOPED_TRACE(count);
-        const Bytes file = png_of(distinct_colours(count));
+        const Bytes file = png_of(picture_of_colours(count));
         CbmImage plain, reduced;
         Conversion first, second;
         ASSERT_EQ(convert_picture(file, Options{}, plain, first), Reason::ok);
@@ -144,13 +145,13 @@ TEST(Colours, TooManyColoursGivesTheCount)
 {
     CbmImage cbm;
     Conversion conversion;
-    EXPECT_EQ(convert_picture(png_of(distinct_colours(300)), Options{}, cbm, conversion), Reason::too_many_colours);
+    EXPECT_EQ(convert_picture(png_of(picture_of_colours(300)), Options{}, cbm, conversion), Reason::too_many_colours);
     EXPECT_EQ(conversion.colours, 300u);
 }
 
 TEST(Colours, SameBytesEveryTimeAndEveryDither)
 {
-    const Bytes file = png_of(distinct_colours(400, 3));
+    const Bytes file = png_of(picture_of_colours(400, 3));
     for (const Dither dither : {Dither::none, Dither::ordered, Dither::diffusion}) {
         Options options = with_colours(32);
         options.dither = dither;
@@ -175,7 +176,7 @@ TEST(Options, ValuesNoOptionHasAreRefused)
     for (const Options& options : {one, many, dither}) {
         IndexedImage image;
         Conversion conversion;
-        EXPECT_EQ(index_picture(distinct_colours(3), options, image, conversion), Reason::bad_options);
+        EXPECT_EQ(index_picture(picture_of_colours(3), options, image, conversion), Reason::bad_options);
     }
 }
 
@@ -312,7 +313,7 @@ TEST(SharedPalette, UnionKeyFirstThenAscending)
     EXPECT_EQ(palette.count, 3);
     EXPECT_EQ(std::vector<std::uint8_t>(palette.entries.begin(), palette.entries.begin() + 9),
               (std::vector<std::uint8_t>{63, 0, 63, 0, 0, 63, 63, 0, 0}));
-    const Picture many = distinct_colours(300);
+    const Picture many = picture_of_colours(300);
     const Picture* one[] = {&many};
     EXPECT_EQ(make_shared_palette(one, Options{}, palette, conversion), Reason::too_many_colours);
     EXPECT_EQ(conversion.colours, 300u);
@@ -333,13 +334,13 @@ TEST(PaletteSource, TextFileAndCbmAndPicture)
     EXPECT_FALSE(detail.empty());
     CbmImage cbm;
     Conversion conversion;
-    ASSERT_EQ(convert_picture(png_of(distinct_colours(5)), Options{}, cbm, conversion), Reason::ok);
+    ASSERT_EQ(convert_picture(png_of(picture_of_colours(5)), Options{}, cbm, conversion), Reason::ok);
     Bytes file;
     ASSERT_EQ(encode_cbm_file(cbm, file), Reason::ok);
     ASSERT_EQ(decode_palette_source(file, palette, detail), Reason::ok);
     EXPECT_EQ(palette.count, 5);
     EXPECT_TRUE(std::equal(cbm.palette.begin(), cbm.palette.begin() + 15, palette.entries.begin()));
-    EXPECT_EQ(decode_palette_source(png_of(distinct_colours(5)), palette, detail), Reason::palette_file_unreadable);
+    EXPECT_EQ(decode_palette_source(png_of(picture_of_colours(5)), palette, detail), Reason::palette_file_unreadable);
 }
 
 // ---- Runs that fit ---------------------------------------------------------
@@ -364,7 +365,7 @@ TEST(FitRuns, CheckerboardGetsStoredRuns)
     EXPECT_LE(cbm.data_length, 1600u);
     EXPECT_TRUE(conversion.changed);
     // Runs that fit already are left alone.
-    const Bytes fitting = png_of(distinct_colours(5));
+    const Bytes fitting = png_of(picture_of_colours(5));
     ASSERT_EQ(convert_picture(fitting, options, cbm, conversion), Reason::ok);
     EXPECT_FALSE(conversion.changed);
 }
@@ -416,7 +417,7 @@ TEST(Frames, SecondFrameAndPastTheLast)
 
 TEST(Frames, OtherKindsHaveOneFrame)
 {
-    const Bytes file = png_of(distinct_colours(3));
+    const Bytes file = png_of(picture_of_colours(3));
     EXPECT_EQ(frame_count(file), 1u);
     Options options;
     options.frame = 2;
@@ -473,6 +474,32 @@ TEST(Size, FitSizeKeepsTheAspect)
         EXPECT_FALSE(conversion.palette_only);
         EXPECT_EQ(cbm.width, conversion.fitted_width);
     }
+}
+
+// The BMP decoder reads a picture larger than a CBM file within the larger
+// limit, and says its size when it is refused.
+TEST(Size, LargeBmpDecodedWithinTheLimit)
+{
+    std::vector<std::uint8_t> indices(std::size_t{640} * 480);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = static_cast<std::uint8_t>(i / 640 / 120);
+    }
+    const Bytes file = make_bmp(standard_bmp(640, 480, indices));
+    Picture picture;
+    EXPECT_EQ(decode_picture(file, picture), Reason::bmp_too_large);
+    EXPECT_EQ(picture.width, 640u);
+    EXPECT_EQ(picture.height, 480u);
+    EXPECT_TRUE(picture.indices.empty());
+    ASSERT_EQ(decode_picture(file, picture, DecodeLimits{large_picture_pixels, 1}), Reason::ok);
+    EXPECT_EQ(picture.indices, indices);
+    EXPECT_EQ(decode_picture(file, picture, DecodeLimits{640 * 480 - 1, 1}), Reason::bmp_too_large);
+    Options options;
+    options.fit_size = FitSize::pixels;
+    CbmImage cbm;
+    Conversion conversion;
+    ASSERT_EQ(convert_picture(file, options, cbm, conversion), Reason::ok);
+    EXPECT_EQ(cbm.width, 214);  // a factor of 3
+    EXPECT_EQ(cbm.height, 160);
 }
 
 }  // namespace
