@@ -495,8 +495,9 @@ Reason fit_with_options(const Picture& picture, const Options& options, Fitted& 
     if (!fits_cbm(PictureSize{picture.width, picture.height})) {
         return Reason::too_large;
     }
-    if (const Reason checked = check_picture(picture); checked != Reason::ok) {
-        return checked;
+    const bool exact = options.colours == 0 && !options.has_transparent && options.palette == nullptr && !options.fit_runs;
+    if (const Reason checked = exact ? Reason::ok : check_picture(picture); checked != Reason::ok) {
+        return checked;  // today's exact path makes its own checks
     }
     Reason reason = Reason::ok;
     if (options.colours != 0) {
