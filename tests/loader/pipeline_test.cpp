@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "bmp2cbm/base/records.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_view.h"
 #include "bmp2cbm/colour/colour_reduce_internal.h"
 #include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/version.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
+#include "support/code_paths.h"
 #include "support/png_builder.h"
 #include "support/scratch_dir.h"
 
@@ -319,6 +321,61 @@ TEST(SharedPalette, UnionKeyFirstThenAscending)
     EXPECT_EQ(conversion.colours, 300u);
     ASSERT_EQ(make_shared_palette(one, with_colours(64), palette, conversion), Reason::ok);
     EXPECT_LE(palette.count, 64);
+}
+
+// Two sprites through one shared palette: equal colours, equal indices.
+TEST(SharedPalette, EqualColoursTakeEqualIndicesInEveryPicture)
+{
+    const Picture a = direct_picture(3, 1, {Rgba8{255, 0, 0, 255}, Rgba8{0, 255, 0, 255}, clear});
+    const Picture b = direct_picture(3, 1, {Rgba8{0, 0, 255, 255}, Rgba8{0, 255, 0, 255}, Rgba8{255, 0, 0, 255}});
+    const Picture* both[] = {&a, &b};
+    FixedPalette shared;
+    Conversion conversion;
+    ASSERT_EQ(make_shared_palette(both, keyed(), shared, conversion), Reason::ok);
+    Options options = keyed();
+    options.palette = &shared;
+    IndexedImage ia, ib;
+    ASSERT_EQ(index_picture(a, options, ia, conversion), Reason::ok);
+    ASSERT_EQ(index_picture(b, options, ib, conversion), Reason::ok);
+    EXPECT_EQ(ia.pixels[0], ib.pixels[2]);
+    EXPECT_EQ(ia.pixels[1], ib.pixels[1]);
+    EXPECT_EQ(ia.pixels[2], 0);
+    EXPECT_EQ(ia.palette, ib.palette);
+}
+
+// The encoder that keeps a whole palette stores it as given, with entries no
+// pixel uses, and the same runs on every code path.
+TEST(EncodeKeeping, StoresEveryEntryOnEveryPath)
+{
+    IndexedImage image;
+    image.width = 40;
+    image.height = 10;
+    for (std::size_t i = 0; i < 400; ++i) {
+        image.pixels.push_back(static_cast<std::uint8_t>(i / 7 % 3 == 0 ? 0 : 2 + i / 50 % 2));
+    }
+    for (std::size_t i = 0; i < 6 * palette_entry_size; ++i) {
+        image.palette[i] = static_cast<std::uint8_t>(i * 3);
+    }
+    CbmImage plain;
+    std::uint32_t plain_length = 0;
+    ASSERT_EQ(encode_cbm_keeping(image, 6, plain, plain_length, CodePath::plain), Reason::ok);
+    EXPECT_EQ(plain.colour_count, 6);
+    EXPECT_TRUE(std::equal(image.palette.begin(), image.palette.begin() + 18, plain.palette.begin()));
+    EXPECT_EQ(plain.width, 40);
+    ViewImage view;
+    ASSERT_EQ(view_cbm(plain, view), Reason::ok);
+    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), view.pixels.begin()));
+    for (const CodePath path : available_code_paths()) {
+        CbmImage cbm;
+        std::uint32_t length = 0;
+        ASSERT_EQ(encode_cbm_keeping(image, 6, cbm, length, path), Reason::ok) << code_path_name(path);
+        EXPECT_EQ(cbm.data, plain.data) << code_path_name(path);
+        EXPECT_EQ(length, plain_length);
+    }
+    CbmImage cbm;
+    std::uint32_t length = 0;
+    EXPECT_EQ(encode_cbm_keeping(image, 3, cbm, length), Reason::invalid_image);  // index 3 past 3 entries
+    EXPECT_EQ(encode_cbm_keeping(image, 0, cbm, length), Reason::invalid_image);
 }
 
 TEST(PaletteSource, TextFileAndCbmAndPicture)
