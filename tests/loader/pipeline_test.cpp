@@ -470,6 +470,32 @@ TEST(Frames, SecondFrameAndPastTheLast)
     options.frame = 4;
     EXPECT_EQ(convert_picture(file, options, cbm2, conversion), Reason::no_such_frame);
 }
+
+// A GIF's transparent index is what the key takes.
+TEST(Frames, GifTransparencyTakesTheKey)
+{
+    std::size_t transparent = 0;
+    for (const char* name : {"disposal_background", "disposal_previous", "disposal_keep"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = read_bytes(std::string(TEST_DATA_DIR) + "/gif_frames/" + name + ".gif");
+        for (const unsigned frame : {1u, 2u, 3u}) {
+            Picture picture;
+            ASSERT_EQ(decode_picture(file, picture, DecodeLimits{max_pixel_count, frame}), Reason::ok);
+            Options options = keyed(Rgba8{1, 2, 3, 255});
+            options.frame = frame;
+            options.colours = 255;
+            IndexedImage image;
+            Conversion conversion;
+            ASSERT_EQ(index_picture(picture, options, image, conversion), Reason::ok);
+            for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+                const Rgba8 colour = picture.palettized() ? picture.table[picture.indices[i]] : picture.pixels[i];
+                ASSERT_EQ(image.pixels[i] == 0, colour.alpha < 128) << "frame " << frame << " pixel " << i;
+                transparent += colour.alpha < 128 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(transparent, 0u);
+}
 #endif
 
 TEST(Frames, OtherKindsHaveOneFrame)
