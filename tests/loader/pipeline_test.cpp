@@ -240,6 +240,22 @@ TEST(Key, OpaqueKeyColourIsRefusedWithItsPixel)
     EXPECT_EQ(image.pixels[0], 0);
 }
 
+// Two colours with a key leave one entry to the opaque pixels.
+TEST(Key, TwoColoursLeaveOneOpaqueEntry)
+{
+    const Picture picture = direct_picture(4, 1, {clear, Rgba8{200, 0, 0, 255}, Rgba8{0, 0, 200, 255}, clear});
+    Options options = keyed();
+    options.colours = 2;
+    CbmImage cbm;
+    Conversion conversion;
+    IndexedImage image;
+    ASSERT_EQ(index_picture(picture, options, image, conversion), Reason::ok);
+    EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+    EXPECT_EQ(image.palette[3], 100 >> 2);  // the mean of 200 and 0
+    EXPECT_EQ(image.palette[5], 100 >> 2);
+    EXPECT_TRUE(conversion.changed);
+}
+
 // ---- Fixed palettes --------------------------------------------------------
 
 FixedPalette palette_of(std::initializer_list<std::array<std::uint8_t, 3>> entries)
