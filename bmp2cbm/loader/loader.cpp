@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdlib>
 #include <string_view>
 
 #include "bmp2cbm/base/direct_colour_internal.h"
@@ -341,13 +342,52 @@ void note_change(const Source& source, const Fitted& fitted, Conversion& convers
     conversion.psnr = psnr(source.view(), palette_of_image(fitted.image, fitted.entries), fitted.image.pixels);
 }
 
+// The mean colour of the counted pixels on the 6-bit grid: the palette of
+// one entry, which choose_palette does not make (it takes 2 at least).
+FixedPalette mean_palette(const ColourSource& source)
+{
+    std::array<std::uint64_t, 3> sums{};
+    std::uint64_t count = 0;
+    for (std::size_t at = 0; at < source.pixels.size(); ++at) {
+        if (source.counted.empty() || source.counted[at] != 0) {
+            sums[0] += source.pixels[at].red;
+            sums[1] += source.pixels[at].green;
+            sums[2] += source.pixels[at].blue;
+            ++count;
+        }
+    }
+    FixedPalette palette;
+    palette.count = 1;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const std::uint64_t mean = count == 0 ? 0 : (sums[c] + count / 2) / count;
+        // The 6-bit component whose widened value lies nearest the mean.
+        std::uint8_t best = 0;
+        for (std::uint8_t v = 0; v <= max_component; ++v) {
+            const auto distance = [&](std::uint8_t w) {
+                return std::abs(static_cast<int>(to_8_bits(w)) - static_cast<int>(mean));
+            };
+            if (distance(v) < distance(best)) {
+                best = v;
+            }
+        }
+        palette.entries[c] = best;
+    }
+    return palette;
+}
+
+// choose_palette for 2 entries or more, the mean colour for one.
+FixedPalette reduced_palette(const ColourSource& source, unsigned colours)
+{
+    return colours < 2 ? mean_palette(source) : choose_palette(source, colours);
+}
+
 // A reduction to options.colours (the key, when there is one, at entry 0
 // ahead of colours - 1 reduced entries, which the opaque pixels take).
 void reduce_colours(const Picture& picture, const Options& options, const Source& source, Fitted& fitted)
 {
     const ColourSource view = source.view();
     if (options.has_transparent) {
-        const FixedPalette opaque = choose_palette(view, options.colours - 1);
+        const FixedPalette opaque = reduced_palette(view, options.colours - 1);
         take_mapped(picture, key_then(options.transparent, opaque), map_behind_key(view, opaque, options.dither),
                     fitted);
     } else {
@@ -495,8 +535,9 @@ Reason fit_with_options(const Picture& picture, const Options& options, Fitted& 
     if (!fits_cbm(PictureSize{picture.width, picture.height})) {
         return Reason::too_large;
     }
-    if (const Reason checked = check_picture(picture); checked != Reason::ok) {
-        return checked;
+    const bool exact = options.colours == 0 && !options.has_transparent && options.palette == nullptr && !options.fit_runs;
+    if (const Reason checked = exact ? Reason::ok : check_picture(picture); checked != Reason::ok) {
+        return checked;  // today's exact path makes its own checks
     }
     Reason reason = Reason::ok;
     if (options.colours != 0) {
@@ -667,7 +708,7 @@ Reason shared_palette_checked(std::span<const Picture* const> pictures, const Op
     }
     const Source all = shared_source(pictures, options);
     if (options.has_transparent) {
-        palette = key_then(options.transparent, choose_palette(all.view(), options.colours - 1));
+        palette = key_then(options.transparent, reduced_palette(all.view(), options.colours - 1));
     } else {
         palette = choose_palette(all.view(), options.colours);
     }
