@@ -536,9 +536,7 @@ Bytes large_png()
     plan.width = 1920;
     plan.height = 1080;
     plan.colour_type = 3;
-    for (std::uint8_t i = 0; i < 4; ++i) {
-        plan.plte.insert(plan.plte.end(), {static_cast<std::uint8_t>(i * 80), 0, 0});
-    }
+    plan.plte = {0, 0, 0, 80, 0, 0, 160, 0, 0, 240, 0, 0};
     plan.rows.resize(std::size_t{1920} * 1080);
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
         plan.rows[i] = static_cast<std::uint8_t>(i % 1920 / 480);
