@@ -33,7 +33,9 @@ else
 fi
 build() {
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DBMP2CBM_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$2" -j"$jobs" --target bmp2cbm cbm2bmp >/dev/null
+  # Without the tests a build holds the two programs alone, whatever their
+  # targets are named in that commit.
+  cmake --build "$2" -j"$jobs" >/dev/null
 }
 build "$base_src" "$base_build"
 build "$repo" "$new_build"
