@@ -80,11 +80,31 @@ def measure(source, shown):
     return psnr, kept, size, count <= 255
 
 
+def shown_by_cbm(path, like):
+    """What the viewer shows of the CBM file at path, as an RGB picture of
+    like's size, or None for a file that stores its palette only."""
+    data = open(path, "rb").read()
+    width, height, count, length = data[1] | data[2] << 8, data[3] | data[4] << 8, data[5], data[6] | data[7] << 8
+    if width == 0:
+        return None
+    palette = [tuple(widen(c) for c in data[8 + 3 * i:11 + 3 * i]) for i in range(count)]
+    pixels = []
+    runs = data[8 + 3 * count:8 + 3 * count + length]
+    for i in range(0, len(runs), 2):
+        pixels.extend([palette[runs[i]]] * runs[i + 1])
+    shown = Image.new("RGB", (width, height))
+    shown.putdata(pixels)
+    assert shown.size == like.size
+    return shown
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", default=os.path.join(root, "build-bench", "bench", "quantize", "quantize_tool"))
+    parser.add_argument("--program", default=os.path.join(root, "build", "bmp2cbm"),
+                        help="bmp2cbm itself, for the routes bmp2cbm and bmp2cbm-fit")
     parser.add_argument("--corpus", default=os.path.join(here, "corpus"))
     parser.add_argument("--only-reduced", action="store_true", help="only pictures of more than 255 colours at 6 bits")
     parser.add_argument("--routes", help="comma-separated, of: ours,fit,pngquant,imagemagick,pillow (the default),"
@@ -93,7 +113,8 @@ def main():
     convert = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
     routes = ["ours", "ours --fit-runs", "pngquant 255", "ImageMagick", "Pillow"]
     if options.routes:
-        short = {"ours": "ours", "fit": "ours --fit-runs", "ordered": "ours --dither ordered",
+        short = {"bmp2cbm": "bmp2cbm -c 255", "bmp2cbm-fit": "bmp2cbm -c 255 --fit-runs",
+                 "ours": "ours", "fit": "ours --fit-runs", "ordered": "ours --dither ordered",
                  "diffusion": "ours --dither diffusion", "pngquant": "pngquant 255", "imagemagick": "ImageMagick",
                  "pillow": "Pillow"}
         routes = [short[r] for r in options.routes.split(",")]
@@ -113,7 +134,17 @@ def main():
             row = {}
             for route in routes:
                 out = os.path.join(scratch, "out.png")
-                if route.startswith("ours"):
+                if route.startswith("bmp2cbm"):
+                    # The program itself: the CBM file it writes, as the viewer shows it.
+                    out = os.path.join(scratch, "out.cbm")
+                    cpu, _ = run_process([options.program, "-q", "--no-sync"] + route.split()[1:] + ["-o", out, path])
+                    shown = shown_by_cbm(out, source)
+                    if shown is None:  # palette only: no picture to compare
+                        t = totals[route]
+                        t["cpu"] += cpu
+                        t["bytes"] += os.path.getsize(out)
+                        continue
+                elif route.startswith("ours"):
                     out = os.path.join(scratch, "out.ppm")
                     cpu, printed = run_process([options.tool] + route.split()[1:] + [path, out])
                     fitted = "fit_outcome 1" in printed
@@ -144,18 +175,20 @@ def main():
                 row[route] = psnr
                 if route == "ours --fit-runs" and fitted:
                     fit_changed.append((psnr, row.get("ours")))
-            if "ours" in row and "pngquant 255" in row and row["ours"] < row["pngquant 255"] - 1.0:
-                below_pngquant.append((os.path.basename(path), row["ours"], row["pngquant 255"]))
-            print("%-60s %s" % (os.path.basename(path), " ".join("%6.2f" % row[r] for r in routes)), file=sys.stderr)
+            mine = "bmp2cbm -c 255" if "bmp2cbm -c 255" in routes else "ours"
+            if mine in row and "pngquant 255" in row and row[mine] < row["pngquant 255"] - 1.0:
+                below_pngquant.append((os.path.basename(path), row[mine], row["pngquant 255"]))
+            print("%-60s %s" % (os.path.basename(path), " ".join("%6.2f" % row[r] if r in row else "  none" for r in routes)), file=sys.stderr)
     n = reduced_pictures
     print("%d pictures (%s)" % (n, "more than 255 colours at 6 bits" if options.only_reduced else "whole corpus"))
     print()
+    print("(bmp2cbm routes: the PSNR mean is over the pictures whose runs are stored)")
     print("| route | PSNR mean | keep their pixels | over 255 colours | CBM bytes | CPU time |")
     print("|---|---|---|---|---|---|")
     for r in routes:
         t = totals[r]
         print("| %s | %.2f dB | %d of %d | %d | %d | %.0f ms (%.1f ms a picture) |" % (
-            r, sum(t["psnr"]) / max(1, n), t["kept"], n, t["refused"], t["bytes"], t["cpu"] * 1000, t["cpu"] * 1000 / max(1, n)))
+            r, sum(t["psnr"]) / max(1, len(t["psnr"])), t["kept"], n, t["refused"], t["bytes"], t["cpu"] * 1000, t["cpu"] * 1000 / max(1, n)))
     if fit_changed:
         print()
         print("--fit-runs changes %d pictures: PSNR mean %.2f dB with it, %.2f dB without (runs not stored)" % (
