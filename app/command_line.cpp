@@ -2,51 +2,71 @@
 
 #include <cstdio>
 #include <string>
-#include <string_view>
 
+#include "app/exit_status.h"
 #include "app/signals.h"
 #include "bmp2cbm/version.h"
-
 
 namespace {
 
 constexpr std::string_view bmp2cbm_usage =
     "Usage: bmp2cbm PICTURE\n"
-    "  or:  bmp2cbm --check PICTURE...\n"
-    "Converts PICTURE, a BMP, PNG or GIF file, to a CBM file beside it and\n"
-    "prints the length of the encoded pixel data. The output name is PICTURE\n"
-    "with the extension behind the file name's last dot replaced by cbm\n"
-    "(ART.BMP gives ART.cbm); a name without a dot gets .cbm appended.\n"
-    "Nothing else is printed: every failure shows only in the exit status,\n"
-    "and the exit statuses are listed in the manual page, bmp2cbm(1).\n"
+    "  or:  bmp2cbm [OPTION]... [--] PICTURE...\n"
+    "Converts pictures (BMP, PNG or GIF files) to CBM files.\n"
     "\n"
-    "  bmp2cbm --help     print this text\n"
-    "  bmp2cbm --version  print the version\n"
-    "  bmp2cbm --check PICTURE...\n"
-    "                     write no file, but print for each picture a line\n"
-    "                     of what converting it gives: its size, colours and\n"
-    "                     bytes of runs, or why it would not convert; end\n"
-    "                     with the status of the first that would not\n"
+    "With one PICTURE and no option, writes the CBM file beside it (ART.BMP gives\n"
+    "ART.cbm) and prints the length of the encoded pixel data, without a line end;\n"
+    "every failure shows only in the exit status.\n"
     "\n"
-    "A file named --help or --version is converted as ./--help or ./--version,\n"
-    "one named --check as ./--check.\n";
+    "With options, converts every PICTURE in order, says every failure on standard\n"
+    "error and ends with the status of the first; '-' reads standard input.\n"
+    "\n"
+    "Output:\n"
+    "  -o, --output=FILE        the output of the one PICTURE ('-': standard output)\n"
+    "  -d, --output-dir=DIR     every output into DIR under its usual name\n"
+    "      --check              write nothing; print what converting each gives\n"
+    "  -v, --verbose            a line per converted picture on standard output\n"
+    "  -q, --quiet              no warnings\n"
+    "      --need-pixels        a picture whose runs would not be stored fails\n"
+    "  -j, --jobs=N             convert N pictures at a time (default: processors)\n"
+    "      --no-sync            do not flush outputs to disk (scratch outputs)\n"
+    "Colours:\n"
+    "  -c, --colours=N          reduce pictures with more than N colours (2 to 255)\n"
+    "      --dither=MODE        none (default), ordered or diffusion\n"
+    "      --fit-runs           change pixels at least error until the runs fit\n"
+    "      --transparent=COLOUR transparent pixels take COLOUR (RRGGBB, #RRGGBB or\n"
+    "                           R,G,B), stored as palette entry 0\n"
+    "      --alpha-threshold=N  alpha below N is transparent (default 128)\n"
+    "      --palette=FILE       store FILE's palette (CBM, picture, .gpl, .pal, hex)\n"
+    "      --shared-palette     one palette over all pictures of the run\n"
+    "      --write-palette=FILE save the run's palette as a GIMP .gpl file\n"
+    "Size and frames:\n"
+    "      --tiles=WxH          cut each picture into tiles of W x H pixels\n"
+    "      --fit-size[=pixels]  scale a picture over 65,535 pixels down to fit\n"
+    "      --frame=N            frame N of an animated GIF (1 is the first)\n"
+    "      --frames             every frame of an animated GIF\n"
+    "  -h, --help               print this text\n"
+    "  -V, --version            print the version\n"
+    "\n"
+    "Exit statuses and details: bmp2cbm(1).\n";
 
 constexpr std::string_view cbm2bmp_usage =
-    "Usage: cbm2bmp INPUT.cbm OUTPUT.bmp\n"
-    "  or:  cbm2bmp INPUT.cbm OUTPUT.png\n"
-    "Checks the CBM file INPUT.cbm and writes what it holds as a BMP picture,\n"
-    "OUTPUT.bmp, or as an 8-bit palette PNG picture when the output name\n"
-    "ends in .png, in any case: the picture its runs describe, or a swatch of\n"
-    "its palette when it stores no runs. An output name that ends neither in\n"
-    ".bmp nor in .png is refused (status 17). An INPUT of - reads standard\n"
-    "input; an OUTPUT of - writes the BMP to standard output. Nothing else is\n"
-    "printed: every outcome shows only in the exit status, and the exit\n"
-    "statuses are listed in the manual page, cbm2bmp(1).\n"
+    "Usage: cbm2bmp [--] INPUT.cbm OUTPUT.bmp\n"
+    "  or:  cbm2bmp [--] INPUT.cbm OUTPUT.png\n"
+    "  or:  cbm2bmp --check CBM...\n"
+    "Checks the CBM file INPUT.cbm and writes what it holds as a BMP picture, or\n"
+    "as an 8-bit palette PNG picture when the output name ends in .png: the\n"
+    "picture its runs describe, or a swatch of its palette when it stores no runs.\n"
+    "An INPUT of - reads standard input; an OUTPUT of - writes the BMP to standard\n"
+    "output. Every outcome shows in the exit status; usage errors are also said on\n"
+    "standard error.\n"
     "\n"
-    "  cbm2bmp --help     print this text\n"
-    "  cbm2bmp --version  print the version\n"
+    "      --check    write nothing; print for each CBM file its size, colours and\n"
+    "                 bytes of runs, or why it is refused\n"
+    "  -h, --help     print this text\n"
+    "  -V, --version  print the version\n"
     "\n"
-    "An input named --help or --version is read as ./--help or ./--version.\n";
+    "Exit statuses and details: cbm2bmp(1).\n";
 
 std::string_view program_name(Program program)
 {
@@ -67,35 +87,29 @@ std::string version_text(Program program)
                   "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-std::string_view program_usage(Program program)
-{
-    return program == Program::bmp2cbm ? bmp2cbm_usage : cbm2bmp_usage;
-}
-
 // Writes text whole and checks that it reached standard output.
-CommandLineAnswer print(std::string_view text)
+bool print(std::string_view text)
 {
     // A closed pipe is then a write error, not a signal that ends the process.
     ignore_write_signals();
     const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
     const bool flushed = std::fflush(stdout) == 0;
-    return written == text.size() && flushed && !std::ferror(stdout) ? COMMAND_LINE_ANSWERED
-                                                                      : COMMAND_LINE_PRINT_FAILED;
+    return written == text.size() && flushed && !std::ferror(stdout);
 }
 
 }  // namespace
 
-CommandLineAnswer answer_command_line(Program program, int argc, const char* const* argv)
+bool print_usage(Program program)
 {
-    if (argc != 2) {
-        return COMMAND_LINE_NOT_ASKED;
-    }
-    const std::string_view argument = argv[1];
-    if (argument == "--help") {
-        return print(program_usage(program));
-    }
-    if (argument == "--version") {
-        return print(version_text(program));
-    }
-    return COMMAND_LINE_NOT_ASKED;
+    return print(program == Program::bmp2cbm ? bmp2cbm_usage : cbm2bmp_usage);
+}
+
+bool print_version(Program program) { return print(version_text(program)); }
+
+int report_usage_error(Program program, std::string_view message)
+{
+    const std::string name(program_name(program));
+    std::fprintf(stderr, "%s: %.*s\nTry '%s --help'.\n", name.c_str(), static_cast<int>(message.size()),
+                 message.data(), name.c_str());
+    return program == Program::bmp2cbm ? int{CONVERTER_EXIT_USAGE} : int{VIEWER_EXIT_USAGE};
 }

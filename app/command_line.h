@@ -1,21 +1,20 @@
-// The two options both programs answer, --help and --version, each only as
-// the one argument. Any other argument stays a file name: a file really named
-// --help is reached as ./--help.
+// What both programs print about themselves: --help, --version, and the
+// two lines of a usage error.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 enum class Program : std::uint8_t {
     bmp2cbm,
     cbm2bmp,
 };
 
-enum CommandLineAnswer : std::uint8_t {
-    COMMAND_LINE_NOT_ASKED = 0,     // no option: the program goes on as usual
-    COMMAND_LINE_ANSWERED = 1,      // the answer is on standard output: end with status 0
-    COMMAND_LINE_PRINT_FAILED = 2,  // standard output could not take the answer
-};
+// Print the program's usage, or its name, version and licence, to standard
+// output; false when it did not get there.
+bool print_usage(Program program);
+bool print_version(Program program);
 
-// When argv holds exactly one argument and it is --help or --version, prints
-// the program's usage or its name and version to standard output.
-CommandLineAnswer answer_command_line(Program program, int argc, const char* const* argv);
+// "PROGRAM: MESSAGE" and "Try 'PROGRAM --help'." on standard error; returns
+// the program's status for a usage error.
+int report_usage_error(Program program, std::string_view message);

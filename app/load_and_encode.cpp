@@ -1,17 +1,17 @@
 #include "app/load_and_encode.h"
 
-#include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include <vector>
+
+#include "bmp2cbm/file/file_read_internal.h"
+#include "bmp2cbm/loader/loader.h"
 
 using namespace bmp2cbm;
 
 Reason load_and_encode(const std::string& input, EncodedPicture& encoded)
 {
-    IndexedImage image;
-    if (const Reason loaded = load_picture(input, image); loaded != Reason::ok) {
-        return loaded;
+    std::vector<std::uint8_t> bytes;
+    if (const Reason read = read_file(input, max_picture_extent(), bytes); read != Reason::ok) {
+        return read;
     }
-    encoded.width = image.width;
-    encoded.height = image.height;
-    return encode_cbm(image, encoded.cbm, encoded.encoded_length);
+    return convert_picture(bytes, Options{}, encoded.cbm, encoded.conversion);
 }

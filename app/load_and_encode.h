@@ -3,20 +3,16 @@
 // conversion gives.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
 struct EncodedPicture {
-    std::uint16_t width = 0;  // the picture's, also when only its palette is stored
-    std::uint16_t height = 0;
     bmp2cbm::CbmImage cbm;
-    std::uint32_t encoded_length = 0;  // what bmp2cbm prints
+    bmp2cbm::Conversion conversion;  // the picture's size, also when only its palette is stored; the length printed
 };
 
-// Loads the picture at input and encodes it into encoded: the reason of the
-// first failure, or Reason::ok. The decoded picture is freed before it
-// returns.
+// Reads the picture at input whole and converts it with the default
+// options: the reason of the first failure, or Reason::ok.
 bmp2cbm::Reason load_and_encode(const std::string& input, EncodedPicture& encoded);

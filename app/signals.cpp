@@ -3,7 +3,7 @@
 #include <csignal>
 #include <signal.h>
 
-#include "bmp2cbm/file/pending_temporary.h"
+#include "app/pending_temporary.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
 // leaves it pending until the handler returns, and then it ends the run.
 extern "C" void remove_temporaries_and_end(int signal_number)
 {
-    bmp2cbm::remove_pending_temporaries();
+    remove_pending_temporaries();
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -32,6 +32,7 @@ void ignore_write_signals()
 
 void remove_temporaries_on_ending_signals()
 {
+    record_pending_temporaries();
     struct sigaction handler {};
     handler.sa_handler = remove_temporaries_and_end;
     // One ending signal at a time: another one waits until the first has

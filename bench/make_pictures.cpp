@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     const std::string directory = argv[1];
     for (const BenchPicture kind : all_picture_kinds) {
         const std::string path = directory + "/" + picture_name(kind) + ".bmp";
-        if (write_file_replacing(path, picture_bmp(kind, 320, 200)) != Reason::ok) {
+        if (write_file(path, picture_bmp(kind, 320, 200), false) != Reason::ok) {
             std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -10,11 +10,18 @@
 # prefix relative to their own folder, so an installed tree can be moved
 # (or packaged) as a whole.
 #
-# Components, the packages of cmake/debian_package.cmake: the shared library
-# is "library", everything needed to build against the library
-# "development".
+# Components: the shared library is "library", everything needed to build
+# against the library "development".
+#
+# With CMAKE_POSITION_INDEPENDENT_CODE=ON the archive is position-independent
+# too, so that it can be linked into a shared object (a plugin, a Python
+# extension); debian/rules builds it so beside the shared library.
 
 include(CMakePackageConfigHelpers)
+
+if(CMAKE_POSITION_INDEPENDENT_CODE)
+  set_target_properties(bmp2cbm_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
 
 install(TARGETS bmp2cbm_library EXPORT bmp2cbmTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
@@ -26,7 +33,7 @@ install(TARGETS bmp2cbm_library EXPORT bmp2cbmTargets
 # a user's program; a shared library names them itself, so they matter only
 # to a user who links everything statically.
 set(BMP2CBM_FIND_DEPENDENCIES "find_dependency(ZLIB)\nfind_dependency(PNG)\n")
-set(bmp2cbm_pc_requires "libpng, zlib")
+set(bmp2cbm_pc_requires "libpng, zlib, stb")  # stb: the resampler of --fit-size
 set(bmp2cbm_pc_libs "")
 if(BMP2CBM_HAVE_GIF)
   string(APPEND BMP2CBM_FIND_DEPENDENCIES "find_dependency(GIF)\n")
@@ -43,6 +50,12 @@ list(JOIN bmp2cbm_pc_libs " " bmp2cbm_pc_libs)
 
 set(bmp2cbm_install_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/bmp2cbm)
 install(EXPORT bmp2cbmTargets NAMESPACE bmp2cbm:: DESTINATION ${bmp2cbm_install_cmake_dir} COMPONENT development)
+# The converter, bmp2cbm::converter, goes with the programs: the package
+# defines it where bmp2cbm is installed too. bmp2cbm_add_assets() and the
+# header it writes come with the package.
+install(EXPORT bmp2cbmConverterTargets NAMESPACE bmp2cbm:: DESTINATION ${bmp2cbm_install_cmake_dir} COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/bmp2cbm_assets.cmake ${PROJECT_SOURCE_DIR}/cmake/bmp2cbm_assets_header.cmake
+  DESTINATION ${bmp2cbm_install_cmake_dir} COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/bmp2cbmConfig.cmake.in
   ${PROJECT_BINARY_DIR}/bmp2cbmConfig.cmake
   INSTALL_DESTINATION ${bmp2cbm_install_cmake_dir})

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         report("the record's blocks do not match its numbers", reason, validity);
     }
     std::vector<std::uint8_t> again;
-    if (serialize_cbm(cbm, again) != Reason::ok ||
+    if (encode_cbm_file(cbm, again) != Reason::ok ||
         !std::equal(again.begin(), again.end(), bytes.begin(), bytes.end())) {
         report("serialize_cbm does not give the file back", reason, validity);
     }

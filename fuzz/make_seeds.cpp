@@ -8,8 +8,9 @@
 #include <fstream>
 
 #include "bmp2cbm/bmp/bmp_decode.h"
-#include "support/bmp_builder.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/loader/loader.h"
+#include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/sample_bmps.h"
 #include "support/sample_gifs.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
         std::uint32_t encoded_length = 0;
         std::vector<std::uint8_t> file;
         if (decode_bmp(sample.bytes, image) == Reason::ok && encode_cbm(image, cbm, encoded_length) == Reason::ok &&
-            serialize_cbm(cbm, file) == Reason::ok && !write_file(directory / "cbm" / (sample.name + ".cbm"), file)) {
+            encode_cbm_file(cbm, file) == Reason::ok && !write_file(directory / "cbm" / (sample.name + ".cbm"), file)) {
             std::fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", sample.name.c_str());
             return 1;
         }

@@ -60,7 +60,7 @@ void mark_repeated_rows(const DirectRows& rows, std::vector<std::uint8_t>& repea
     }
 }
 
-void fill_palette(const ColourSet& set, std::vector<std::uint8_t>& palette)
+void fill_palette(const ColourSet& set, Palette& palette)
 {
     for (std::size_t rank = 0; rank < set.count; ++rank) {
         const ColourKey key = set.keys[rank];
@@ -83,10 +83,10 @@ void write_row_indices_plain(const std::uint8_t* row, std::size_t width, bool bg
     bgr ? write_indices<true>(row, width, set, indices) : write_indices<false>(row, width, set, indices);
 }
 
-bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set)
+bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set, CodePath path)
 {
     if constexpr (vector_code_built) {
-        if (code_path() == CodePath::avx2) {
+        if (path == CodePath::avx2) {
             return add_row_colours_avx2(row, width, bgr, set);
         }
     }
@@ -94,10 +94,10 @@ bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, Colou
 }
 
 void write_row_indices(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
-                       std::uint8_t* indices)
+                       std::uint8_t* indices, CodePath path)
 {
     if constexpr (vector_code_built) {
-        if (code_path() == CodePath::avx2) {
+        if (path == CodePath::avx2) {
             write_row_indices_avx2(row, width, bgr, set, indices);
             return;
         }
@@ -118,20 +118,15 @@ void rank_colours(ColourSet& set)
     }
 }
 
-Reason index_direct_colours(const DirectRows& rows, IndexedImage& image)
+Reason index_direct_colours(const DirectRows& rows, IndexedImage& image, CodePath path)
 {
     image = IndexedImage{};
     const std::size_t width = rows.width;
     const std::size_t height = rows.height;
     IndexedImage indexed;
     std::vector<std::uint8_t> repeats;
-    try {
-        repeats.assign(height, 0);
-        indexed.pixels.reserve(width * height);
-        indexed.palette.assign(palette_block_size, 0);
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    repeats.assign(height, 0);
+    indexed.pixels.reserve(width * height);
     const std::size_t indexed_rows = width == 0 ? 0 : height;  // rows without pixels need no look
     const auto row_at = [&rows](std::size_t y) { return rows.top + static_cast<std::ptrdiff_t>(y) * rows.stride; };
     if (indexed_rows > 0) {
@@ -139,7 +134,7 @@ Reason index_direct_colours(const DirectRows& rows, IndexedImage& image)
     }
     ColourSet set;
     for (std::size_t y = 0; y < indexed_rows; ++y) {
-        if (repeats[y] == 0 && !add_row_colours(row_at(y), width, rows.bgr, set)) {
+        if (repeats[y] == 0 && !add_row_colours(row_at(y), width, rows.bgr, set, path)) {
             return Reason::too_many_colours;
         }
     }
@@ -153,7 +148,7 @@ Reason index_direct_colours(const DirectRows& rows, IndexedImage& image)
         if (repeats[y] != 0) {
             std::memcpy(indices, indices - width, width);
         } else {
-            write_row_indices(row_at(y), width, rows.bgr, set, indices);
+            write_row_indices(row_at(y), width, rows.bgr, set, indices, path);
         }
     }
     indexed.width = rows.width;

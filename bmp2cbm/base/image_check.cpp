@@ -5,11 +5,11 @@
 
 namespace bmp2cbm {
 
-Reason check_indexed_image(const IndexedImage& image, std::size_t table_size)
+Reason check_view_image(const ViewImage& image)
 {
+    const std::size_t table_size = image.colour_count;
     const std::size_t pixel_count = std::size_t{image.width} * image.height;
-    if (pixel_count > max_pixel_count || image.pixels.size() != pixel_count ||
-        image.palette.size() != palette_block_size) {
+    if (pixel_count > max_pixel_count || image.pixels.size() != pixel_count) {
         return Reason::invalid_image;
     }
     if (table_size > palette_entry_count || (table_size == 0 && !image.pixels.empty())) {

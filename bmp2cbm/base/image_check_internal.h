@@ -9,10 +9,10 @@
 namespace bmp2cbm {
 
 // Reason::ok when image can be written with a colour table of its first
-// table_size palette entries: blocks that match its size (invalid_image),
+// colour_count palette entries: pixels that match its size (invalid_image),
 // at most 256 entries and at least one for a picture with pixels
-// (table_size), every pixel index below table_size (index_outside_table)
+// (table_size), every pixel index below colour_count (index_outside_table)
 // and every component of those entries at most 63 (component_above_63).
-Reason check_indexed_image(const IndexedImage& image, std::size_t table_size);
+Reason check_view_image(const ViewImage& image);
 
 }  // namespace bmp2cbm

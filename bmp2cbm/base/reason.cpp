@@ -1,3 +1,4 @@
+// The one table of every reason: its text and its category.
 #include "bmp2cbm/base/reason.h"
 
 namespace bmp2cbm {
@@ -18,8 +19,8 @@ constexpr ReasonEntry entry_of(Reason reason)
     switch (reason) {
     case ok: return {"done", C::ok};
 
-    case open_failed: return {"the file cannot be opened", C::open_failed};
-    case read_failed: return {"the file cannot be read", C::open_failed};
+    case open_failed: return {"the file cannot be opened", C::cannot_read};
+    case read_failed: return {"the file cannot be read", C::cannot_read};
     case no_memory: return {"out of memory", C::no_memory};
     case empty_file: return {"the file is empty", C::truncated};
     case unknown_kind: return {"neither a BMP, nor a PNG, nor a GIF file", C::unknown_kind};
@@ -79,36 +80,61 @@ constexpr ReasonEntry entry_of(Reason reason)
 
     case all_256_colours:
         return {"the picture uses all 256 entries of its palette, of 256 distinct colours", C::too_many_colours};
-    case invalid_image: return {"the picture's blocks do not match its size", C::invalid_picture};
+    case invalid_image: return {"the picture's blocks do not match its size", C::bad_argument};
 
     case cbm_not_cbm: return {"the first byte is not 0x63", C::unknown_kind};
     case cbm_truncated_header: return {"the file ends inside the 8-byte header", C::truncated};
     case cbm_truncated: return {"the file is shorter than 8 + 3N + L bytes", C::truncated};
     case cbm_bytes_to_spare: return {"bytes behind the run data", C::corrupt};
     case cbm_too_large: return {"over 65,535 pixels", C::too_large};
-    case cbm_odd_length: return {"an odd data length", C::cbm_odd_length};
-    case cbm_bad_component: return {"a palette component above 63", C::cbm_bad_component};
-    case cbm_bad_index: return {"a run's index is not below the colour count", C::cbm_bad_index};
-    case cbm_zero_run: return {"a run of length 0", C::cbm_zero_run};
-    case cbm_run_total: return {"the run lengths do not add up to width x height", C::cbm_run_total};
+    case cbm_odd_length: return {"an odd data length", C::corrupt};
+    case cbm_bad_component: return {"a palette component above 63", C::corrupt};
+    case cbm_bad_index: return {"a run's index is not below the colour count", C::corrupt};
+    case cbm_zero_run: return {"a run of length 0", C::corrupt};
+    case cbm_run_total: return {"the run lengths do not add up to width x height", C::corrupt};
 
-    case invalid_record: return {"the CBM record does not match its numbers", C::invalid_picture};
-    case table_size: return {"a colour table of no entry or of more than 256", C::invalid_picture};
-    case index_outside_table: return {"a pixel index beyond the colour table", C::invalid_picture};
-    case component_above_63: return {"a palette component above 63", C::invalid_picture};
-    case png_empty_picture: return {"a picture without pixels, which a PNG cannot hold", C::no_pixels};
-    case png_write_refused: return {"libpng refuses to write the picture", C::invalid_picture};
+    case invalid_record: return {"the CBM record does not match its numbers", C::bad_argument};
+    case table_size: return {"a colour table of no entry or of more than 256", C::bad_argument};
+    case index_outside_table: return {"a pixel index beyond the colour table", C::bad_argument};
+    case component_above_63: return {"a palette component above 63", C::bad_argument};
+    case png_empty_picture: return {"a picture without pixels, which a PNG cannot hold", C::bad_argument};
+    case png_write_refused: return {"libpng refuses to write the picture", C::bad_argument};
 
-    case save_create_failed: return {"no temporary file can be made beside the output", C::save_failed};
-    case save_write_failed: return {"the output cannot be written", C::save_failed};
-    case save_replace_failed: return {"the output cannot be put in place", C::save_failed};
-    case save_open_failed: return {"the FIFO, device or socket at the output cannot be opened", C::save_failed};
-    case save_is_directory: return {"the output is a directory", C::save_failed};
+    case save_create_failed: return {"no temporary file can be made beside the output", C::cannot_write};
+    case save_write_failed: return {"the output cannot be written", C::cannot_write};
+    case save_replace_failed: return {"the output cannot be put in place", C::cannot_write};
+    case save_open_failed: return {"the FIFO or device at the output cannot be opened", C::cannot_write};
+    case save_is_directory: return {"the output is a directory", C::cannot_write};
     case save_block_device:
-        return {"the output is a block device, which is neither written nor replaced", C::save_failed};
-    case save_link_loop: return {"the links at the output lead on without end", C::save_failed};
+        return {"the output is a block device, which is neither written nor replaced", C::cannot_write};
+    case save_link_loop: return {"the links at the output lead on without end", C::cannot_write};
     case save_link_not_followed:
-        return {"the output is another user's link in a directory shared by all", C::save_failed};
+        return {"the output is another user's link in a directory shared by all", C::cannot_write};
+
+    case buffer_too_small: return {"the output buffer is too small", C::bad_argument};
+    case bad_options: return {"options this build does not take", C::bad_argument};
+    case null_input: return {"a null input with a size other than 0", C::cannot_read};
+
+    case save_not_regular:
+        return {"the output is a link, FIFO, device or socket, which the library does not write", C::cannot_write};
+    case save_is_socket: return {"the output is a socket, which is neither connected to nor replaced", C::cannot_write};
+    case save_shared_entry:
+        return {"the output is another user's link, FIFO or file in a directory shared by all", C::cannot_write};
+    case save_acl_not_kept: return {"the access control list of the file at the output cannot be kept", C::cannot_write};
+
+    case no_such_frame: return {"the file holds fewer frames than the one asked for", C::bad_argument};
+
+    case key_colour_in_picture:
+        return {"an opaque pixel has the transparent colour (at 6 bits), and would vanish", C::bad_argument};
+    case colour_not_in_palette: return {"a pixel's colour (at 6 bits) is not in the palette", C::bad_argument};
+    case palette_too_large: return {"a palette of more than 255 entries", C::bad_argument};
+    case palette_file_unreadable: return {"the palette file cannot be read as one", C::bad_argument};
+    case palette_key_mismatch: return {"entry 0 of the palette is not the transparent colour", C::bad_argument};
+    case bad_tile_size: return {"a tile side of 0, or a tile of over 65,535 pixels", C::bad_argument};
+    case too_large:
+        return {"a picture of over 65,535 pixels, or with a side over 65,535, which no CBM file holds", C::too_large};
+    case runs_not_stored: return {"the runs would take more bytes than the picture has pixels", C::bad_argument};
+    case output_collision: return {"an earlier picture of the run writes the same output", C::cannot_write};
     }
     return {"an unknown reason", C::corrupt};
 }
@@ -123,7 +149,7 @@ const char* category_text(Category category)
 {
     switch (category) {
     case Category::ok: return "done";
-    case Category::open_failed: return "cannot read";
+    case Category::cannot_read: return "cannot read";
     case Category::unknown_kind: return "not a picture of a kind that is read";
     case Category::no_memory: return "out of memory";
     case Category::truncated: return "truncated";
@@ -131,23 +157,21 @@ const char* category_text(Category category)
     case Category::too_large: return "too large";
     case Category::corrupt: return "corrupt";
     case Category::too_many_colours: return "too many colours";
-    case Category::save_failed: return "cannot save";
-    case Category::cbm_odd_length: return "odd data length";
-    case Category::cbm_bad_component: return "bad palette component";
-    case Category::cbm_bad_index: return "bad run index";
-    case Category::cbm_zero_run: return "run of length 0";
-    case Category::cbm_run_total: return "runs do not cover the picture";
-    case Category::invalid_picture: return "invalid picture";
-    case Category::no_pixels: return "no pixels";
+    case Category::cannot_write: return "cannot save";
+    case Category::bad_argument: return "bad argument";
     }
     return "unknown category";
 }
+
+}  // namespace bmp2cbm
+
+namespace bmp2cbm {
 
 LoadStatus load_status_of(Reason reason)
 {
     switch (category_of(reason)) {
     case Category::ok: return LOAD_OK;
-    case Category::open_failed: return LOAD_OPEN_FAILED;
+    case Category::cannot_read: return LOAD_OPEN_FAILED;
     case Category::unknown_kind: return LOAD_UNKNOWN_KIND;
     case Category::no_memory: return LOAD_NO_MEMORY;
     case Category::truncated: return LOAD_TRUNCATED;
@@ -155,14 +179,8 @@ LoadStatus load_status_of(Reason reason)
     case Category::too_large: return LOAD_TOO_LARGE;
     case Category::corrupt: return LOAD_CORRUPT;
     case Category::too_many_colours: return LOAD_TOO_MANY_COLOURS;
-    case Category::save_failed:
-    case Category::cbm_odd_length:
-    case Category::cbm_bad_component:
-    case Category::cbm_bad_index:
-    case Category::cbm_zero_run:
-    case Category::cbm_run_total:
-    case Category::invalid_picture:
-    case Category::no_pixels: return LOAD_CORRUPT;
+    case Category::cannot_write:
+    case Category::bad_argument: return LOAD_CORRUPT;
     }
     return LOAD_CORRUPT;
 }

@@ -1,19 +1,11 @@
-// The records every stage of the converter shares.
-//
-// A picture moves through the program in two shapes: as loaded from a
-// picture file (IndexedImage: one palette index per pixel, a full 256-entry
-// palette) and as stored in a CBM file (CbmImage: the palette compacted to
-// the indices in use, the pixels as runs). Both are plain data; the stage
-// that fills a record obtains its blocks, and free_indexed_image /
-// free_cbm_image empty it.
-//
-// The data model is 16-bit: width and height fit in 16 bits and a picture
-// holds at most 65,535 pixels.
+// The records every stage shares (declared in the public header,
+// bmp2cbm.hpp) and the constants of their data model.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "bmp2cbm/bmp2cbm.hpp"
 
 namespace bmp2cbm {
 
@@ -22,6 +14,7 @@ inline constexpr std::size_t palette_entry_size = 3;
 inline constexpr std::size_t palette_entry_count = 256;
 inline constexpr std::size_t palette_block_size = palette_entry_size * palette_entry_count;
 inline constexpr std::uint8_t max_component = 63;
+static_assert(std::tuple_size_v<Palette> == palette_block_size);
 
 inline constexpr std::uint32_t max_pixel_count = 65535;
 inline constexpr std::uint32_t max_side = 65535;
@@ -33,25 +26,5 @@ constexpr std::uint8_t to_8_bits(std::uint8_t component)
 {
     return static_cast<std::uint8_t>((component << 2) | (component >> 4));
 }
-
-struct IndexedImage {
-    std::uint16_t height = 0;
-    std::uint16_t width = 0;
-    std::vector<std::uint8_t> pixels;   // width x height indices, top row first
-    std::vector<std::uint8_t> palette;  // palette_block_size bytes
-};
-
-struct CbmImage {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-    std::uint8_t colour_count = 0;      // palette entries in use
-    std::vector<std::uint8_t> palette;  // room for 256 entries; colour_count valid
-    std::vector<std::uint8_t> data;     // pairs of index and run length
-    std::uint32_t data_length = 0;      // bytes of data; 0 when no runs are stored
-};
-
-// Empty a record; safe on one that was never filled.
-inline void free_indexed_image(IndexedImage& image) { image = IndexedImage{}; }
-inline void free_cbm_image(CbmImage& cbm) { cbm = CbmImage{}; }
 
 }  // namespace bmp2cbm

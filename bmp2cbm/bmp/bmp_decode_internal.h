@@ -21,18 +21,22 @@ namespace bmp2cbm {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
+// The input and the decode limits: how far it may be read (bmp_extent) and
+// how many pixels the picture may hold.
 struct ByteCursor {
     ByteSpan bytes;
     std::size_t position = 0;
+    std::size_t extent = max_bmp_extent;
+    std::uint64_t max_pixels = max_pixel_count;
 };
 
-// Why the cursor cannot reach position: past max_bmp_extent, or past the
+// Why the cursor cannot reach position: past its extent, or past the
 // end of the input (truncated, the reason of the part being read); ok when
 // it can. The extent is checked first, so every prefix of a file gives the
 // same answer.
 inline Reason reach(const ByteCursor& cursor, std::uint64_t position, Reason truncated)
 {
-    if (position > max_bmp_extent) {
+    if (position > cursor.extent) {
         return Reason::bmp_past_extent;
     }
     return position > cursor.bytes.size() ? truncated : Reason::ok;
@@ -100,8 +104,8 @@ struct ColourFields {
 
 // The picture as the headers describe it, once they have been checked.
 struct BmpLayout {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     bool top_down = false;
     unsigned bits_per_pixel = 0;  // 1, 2, 4 or 8; 16, 24 or 32 for direct colour
     bool direct_colour = false;   // 16, 24 or 32 bits: no index, no colour table read
@@ -119,7 +123,9 @@ Reason read_bmp_headers(ByteCursor& cursor, BmpHeaders& headers);
 // Checks the headers and works out the layout of a picture this decoder
 // reads. Relies on read_bmp_headers having checked that the pixel data
 // starts behind the info header.
-Reason plan_bmp_layout(const BmpHeaders& headers, BmpLayout& layout);
+// A picture of more than max_pixels pixels, or a side over
+// max(65,535, max_pixels), is bmp_too_large.
+Reason plan_bmp_layout(const BmpHeaders& headers, std::uint64_t max_pixels, BmpLayout& layout);
 
 // Reads the colour masks of a bit-field picture (compression 3 or 6) into
 // layout.fields: 12 bytes at byte 54, which lie behind a 40-byte info header
@@ -133,42 +139,22 @@ Reason read_colour_masks(ByteCursor& cursor, BmpLayout& layout);
 Reason take_rows(ByteCursor& cursor, const BmpLayout& layout, std::size_t stride, std::size_t row_bytes,
                  ByteSpan& rows);
 
-// Reads the rows of a 16, 24 or 32-bit picture and indexes their colours by
-// the direct-colour palette rule.
-Reason read_direct_colour(ByteCursor& cursor, const BmpLayout& layout, IndexedImage& image);
+// Reads the rows of a 16, 24 or 32-bit picture as 8-bit colours, top row
+// first (width x height, appended to pixels, which is empty on entry).
+// Fields narrower than 8 bits are widened by repeating their bits, wider
+// ones keep their top 8 bits; alpha and unused bits are not read (alpha
+// 255).
+Reason read_direct_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<Rgba8>& pixels);
 
-// A direct-colour picture's 8-bit samples, before the palette rule:
-// width x height pixels of red, green, blue, top row first, rows packed.
-struct DirectSamples {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
-    std::vector<std::uint8_t> rgb;
-};
+// Reads the used colour-table entries, 8 bits a component.
+Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, std::vector<Rgba8>& table);
 
-// Reads the rows of a 16, 24 or 32-bit picture as 8-bit samples. Fields
-// narrower than 8 bits are widened by repeating their bits, wider ones keep
-// their top 8 bits; alpha and unused bits are ignored.
-Reason read_direct_samples(ByteCursor& cursor, const BmpLayout& layout, DirectSamples& samples);
-
-// Decodes a direct-colour BMP file up to its 8-bit samples, the step before
-// the palette rule, so that tests can see every pixel's colour even when
-// the picture holds more than 255 of them. A palettized file is
-// Reason::bmp_not_direct_colour here. On failure samples is left empty.
-Reason decode_bmp_samples(ByteSpan bytes, DirectSamples& samples);
-
-// Reads the used colour-table entries into palette (palette_block_size
-// bytes, zero behind the table).
-Reason read_colour_table(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& palette);
-
-// Appends uncompressed rows to pixels (width x height, top row first),
-// adding index_offset to every index. pixels is empty on entry, with room
-// reserved for the whole picture.
-Reason read_uncompressed_rows(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels,
-                              std::uint8_t index_offset);
+// Appends uncompressed rows to pixels (width x height, top row first).
+// pixels is empty on entry, with room reserved for the whole picture.
+Reason read_uncompressed_rows(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels);
 
 // Reads an RLE8 or RLE4 stream into pixels, which hold index 0 on entry and
-// keep it where the stream sets none; then adds index_offset to every pixel.
-Reason read_rle_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels,
-                       std::uint8_t index_offset);
+// keep it where the stream sets none.
+Reason read_rle_pixels(ByteCursor& cursor, const BmpLayout& layout, std::vector<std::uint8_t>& pixels);
 
 }  // namespace bmp2cbm

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint32_t pixels_per_metre = 2835;  // 72 dots per inch
 
-void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& palette,
+void put_colour_table(std::vector<std::uint8_t>& out, const Palette& palette,
                       std::size_t entries, std::size_t table_size)
 {
     for (std::size_t i = 0; i < entries; ++i) {
@@ -34,7 +34,7 @@ void put_colour_table(std::vector<std::uint8_t>& out, const std::vector<std::uin
 // The widest row packed at fewer than 8 bits a pixel: 4 bits.
 constexpr std::size_t largest_packed_stride = (std::size_t{max_side} * 4 + 31) / 32 * 4;
 
-void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& image, unsigned bits,
+void put_rows_bottom_up(std::vector<std::uint8_t>& out, const ViewImage& image, unsigned bits,
                         std::size_t stride)
 {
     const std::size_t width = image.width;
@@ -60,10 +60,16 @@ void put_rows_bottom_up(std::vector<std::uint8_t>& out, const IndexedImage& imag
 
 }  // namespace
 
-Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes)
+Reason encode_bmp(const ViewImage& image, std::vector<std::uint8_t>& bytes)
+{
+    return without_bad_alloc([&] { return serialize_bmp(image, bytes); });
+}
+
+Reason serialize_bmp(const ViewImage& image, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    if (const Reason checked = check_indexed_image(image, table_size); checked != Reason::ok) {
+    const std::size_t table_size = image.colour_count;
+    if (const Reason checked = check_view_image(image); checked != Reason::ok) {
         return checked;
     }
     const std::size_t entries = std::max<std::size_t>(table_size, 1);
@@ -72,11 +78,7 @@ Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vec
     const std::size_t pixel_bytes = stride * image.height;
     const std::size_t offset = bmp_file_header_size + bmp_info_header_size + entries * bmp_table_entry_size;
 
-    try {
-        bytes.reserve(offset + pixel_bytes);
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    bytes.reserve(offset + pixel_bytes);
     // Every byte below goes into the reserved block.
     bytes.push_back('B');
     bytes.push_back('M');

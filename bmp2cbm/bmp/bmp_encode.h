@@ -1,4 +1,4 @@
-// Encoding an IndexedImage as the bytes of a palettized BMP file that every
+// Encoding a ViewImage as the bytes of a palettized BMP file that every
 // viewer opens.
 //
 // The file is the plainest kind: the 14-byte file header, the 40-byte info
@@ -8,14 +8,14 @@
 // multiple of 4 bytes. The 6-bit palette components are widened to 8 bits
 // with to_8_bits, so 63 becomes 255.
 //
-// The table holds the first table_size entries of the palette, exactly as
+// The table holds the first colour_count entries of the palette, exactly as
 // many as that, and the pixels take the fewest bits a table of that size
 // needs among those every reader takes: 1 bit for up to 2 entries, 4 for up
 // to 16, else 8; below 8 bits the leftmost pixel of a byte is in its most
 // significant bits. Readers that take a 2-entry table of black and white
 // for a 1-bit picture (as some do, whatever the bit depth) read it right.
 // A colour count of 0 would mean 2^bits entries to a reader, so a
-// table_size of 0 (only possible for a picture without pixels) writes one
+// colour_count of 0 (only possible for a picture without pixels) writes one
 // black entry.
 #pragma once
 
@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -33,8 +32,8 @@ namespace bmp2cbm {
 // 1, 4 or 8.
 constexpr unsigned bmp_bits_for_table(std::size_t entries) { return entries <= 2 ? 1 : entries <= 16 ? 4 : 8; }
 
-// The bytes of the BMP file for image, with a colour table of table_size
-// entries. On failure bytes is left empty.
-BMP2CBM_API Reason serialize_bmp(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
+// The bytes of the BMP file for image (encode_bmp in the public header,
+// which adds the out-of-memory boundary). On failure bytes is left empty.
+Reason serialize_bmp(const ViewImage& image, std::vector<std::uint8_t>& bytes);
 
 }  // namespace bmp2cbm

@@ -1,5 +1,5 @@
-// Decoding CBM files held in memory back into a CbmImage: the inverse of
-// serialize_cbm.
+// Decoding CBM files held in memory back into a CbmImage (decode_cbm in the
+// public header), the inverse of encode_cbm_file.
 //
 // The decoder accepts exactly the files that cbm/cbm_format.h describes and
 // names the first fault it finds. It checks the rules of that format in this
@@ -10,6 +10,9 @@
 //   3. the file holds the whole 8-byte header              else cbm_truncated_header
 //   4. the file holds 8 + 3N + L bytes                     else cbm_truncated
 //   5. the file holds no more than that                    else cbm_bytes_to_spare
+//   (3 to 5: a file of another size than 8 + 3N + L whose header and
+//   palette, as far as it holds them, could not be a valid file's is
+//   cbm_not_cbm instead: the identification rule of docs/cbm-format.md)
 //   6. width x height is at most 65,535                    else cbm_too_large
 //   7. L is even                                           else cbm_odd_length
 //   8. every palette component is 0 to 63, entry by entry  else cbm_bad_component
@@ -25,19 +28,5 @@
 // runs would be too long) or empty (N = 0).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
-
-#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
-
-namespace bmp2cbm {
-
-// Decodes a whole CBM file held in memory into cbm: the header numbers, a
-// palette block with room for 256 entries (the first N as read, the rest 0)
-// and a data block of L bytes. On failure cbm is left empty.
-BMP2CBM_API Reason decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm);
-
-}  // namespace bmp2cbm

@@ -1,74 +1,49 @@
+// The picture that shows a CBM record: the pixels its runs describe, or the
+// swatch of its palette when it stores no runs.
 #include "bmp2cbm/cbm/cbm_view.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
 
 #include "bmp2cbm/cbm/cbm_format.h"
-
 
 namespace bmp2cbm {
 
 namespace {
 
-bool palette_holds_entries(const CbmImage& cbm)
-{
-    return cbm.palette.size() >= std::size_t{cbm.colour_count} * palette_entry_size;
-}
-
-// A full 256-entry palette block: the record's N entries, zero behind them.
-std::vector<std::uint8_t> palette_block_of(const CbmImage& cbm)
-{
-    std::vector<std::uint8_t> palette(palette_block_size, 0);
-    std::copy_n(cbm.palette.begin(), std::size_t{cbm.colour_count} * palette_entry_size, palette.begin());
-    return palette;
-}
-
-// Pixels are laid out in a block on the stack, which is appended to the
-// picture whenever it fills: the picture's block is never zero-filled. A run
-// is laid out 16 pixels to a step; the bytes past its end are overwritten by
-// the next run or lie in the block's room behind its end, which holds one
-// more run and those bytes.
-constexpr std::size_t pixel_chunk_size = 2048;
+// A run is laid out 16 bytes to a step, which may write up to 15 bytes
+// past its end: a memset of each run costs ten times as much CPU time on a
+// picture of short runs (bench/README.md).
 constexpr std::size_t fill_step = 2 * sizeof(std::uint64_t);
-constexpr std::size_t pixel_chunk_slack = cbm_max_run + fill_step;
 
-std::uint8_t* fill_run(std::uint8_t* out, std::uint8_t index, std::size_t length)
+void fill_run(std::uint8_t* out, std::uint8_t index, std::size_t length)
 {
     const std::uint64_t eight = index * std::uint64_t{0x0101010101010101};
-    std::size_t at = 0;
-    do {
+    for (std::size_t at = 0; at < length; at += fill_step) {
         std::memcpy(out + at, &eight, sizeof eight);
         std::memcpy(out + at + sizeof eight, &eight, sizeof eight);
-        at += fill_step;
-    } while (at < length);
-    return out + length;
+    }
 }
 
-// Appends the pixels of the runs of cbm to pixels; false when a run's index
-// is not below N or the runs do not cover pixel_count pixels exactly.
+// Lays the runs of cbm out into pixel_count pixels; false when a run's
+// index is not below N or the runs do not cover the pixels exactly.
 bool lay_out_runs(const CbmImage& cbm, std::size_t pixel_count, std::vector<std::uint8_t>& pixels)
 {
-    std::array<std::uint8_t, pixel_chunk_size + pixel_chunk_slack> chunk;
-    std::uint8_t* const chunk_full = chunk.data() + pixel_chunk_size;
-    std::uint8_t* out = chunk.data();
+    pixels.resize(pixel_count + fill_step);  // room for the last step
+    std::uint8_t* out = pixels.data();
     std::size_t left = pixel_count;
-    const std::uint8_t* const end = cbm.data.data() + cbm.data.size();
-    for (const std::uint8_t* run = cbm.data.data(); run != end; run += 2) {
-        const std::uint8_t index = run[0];
-        const std::size_t length = run[1];
+    for (std::size_t at = 0; at + 1 < cbm.data.size(); at += 2) {
+        const std::uint8_t index = cbm.data[at];
+        const std::size_t length = cbm.data[at + 1];
         if (index >= cbm.colour_count || length > left) {
             return false;
         }
-        out = fill_run(out, index, length);
+        fill_run(out, index, length);
+        out += length;
         left -= length;
-        if (out >= chunk_full) {
-            pixels.insert(pixels.end(), chunk.data(), out);
-            out = chunk.data();
-        }
     }
-    pixels.insert(pixels.end(), chunk.data(), out);
+    pixels.resize(pixel_count);
     return left == 0;
 }
 
@@ -79,34 +54,29 @@ bool is_palette_only(const CbmImage& cbm)
     return cbm.colour_count > 0 && std::size_t{cbm.width} * cbm.height == 0;
 }
 
-Reason expand_cbm(const CbmImage& cbm, IndexedImage& image)
+Reason expand_cbm(const CbmImage& cbm, ViewImage& view)
 {
-    image = IndexedImage{};
+    view = ViewImage{};
     const std::size_t pixel_count = std::size_t{cbm.width} * cbm.height;
-    if (pixel_count > max_pixel_count || cbm.data.size() != cbm.data_length || cbm.data_length % 2 != 0 ||
-        !palette_holds_entries(cbm)) {
+    if (pixel_count > max_pixel_count || cbm.data.size() != cbm.data_length || cbm.data_length % 2 != 0) {
         return Reason::invalid_record;
     }
-    IndexedImage expanded;
-    try {
-        expanded.pixels.reserve(pixel_count);
-        if (!lay_out_runs(cbm, pixel_count, expanded.pixels)) {
-            return Reason::invalid_record;
-        }
-        expanded.palette = palette_block_of(cbm);
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
+    ViewImage expanded;
+    if (!lay_out_runs(cbm, pixel_count, expanded.pixels)) {
+        return Reason::invalid_record;
     }
     expanded.width = cbm.width;
     expanded.height = cbm.height;
-    image = std::move(expanded);
+    expanded.colour_count = cbm.colour_count;
+    expanded.palette = cbm.palette;
+    view = std::move(expanded);
     return Reason::ok;
 }
 
-Reason make_swatch(const CbmImage& cbm, IndexedImage& image)
+Reason make_swatch(const CbmImage& cbm, ViewImage& view)
 {
-    image = IndexedImage{};
-    if (cbm.colour_count == 0 || !palette_holds_entries(cbm)) {
+    view = ViewImage{};
+    if (cbm.colour_count == 0) {
         return Reason::invalid_record;
     }
     const std::size_t entries = cbm.colour_count;
@@ -115,13 +85,8 @@ Reason make_swatch(const CbmImage& cbm, IndexedImage& image)
     const std::size_t width = columns * swatch_cell_size;
     const std::size_t height = rows * swatch_cell_size;
     // Each row of squares is one line of pixels, appended 8 times.
-    IndexedImage swatch;
-    try {
-        swatch.pixels.reserve(width * height);
-        swatch.palette = palette_block_of(cbm);
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    ViewImage swatch;
+    swatch.pixels.reserve(width * height);
     std::array<std::uint8_t, swatch_columns * swatch_cell_size> line;
     for (std::size_t square_row = 0; square_row < rows; ++square_row) {
         for (std::size_t x = 0; x < width; ++x) {
@@ -134,13 +99,15 @@ Reason make_swatch(const CbmImage& cbm, IndexedImage& image)
     }
     swatch.width = static_cast<std::uint16_t>(width);
     swatch.height = static_cast<std::uint16_t>(height);
-    image = std::move(swatch);
+    swatch.colour_count = cbm.colour_count;
+    swatch.palette = cbm.palette;
+    view = std::move(swatch);
     return Reason::ok;
 }
 
-Reason view_cbm(const CbmImage& cbm, IndexedImage& image)
+Reason view_cbm(const CbmImage& cbm, ViewImage& view)
 {
-    return is_palette_only(cbm) ? make_swatch(cbm, image) : expand_cbm(cbm, image);
+    return without_bad_alloc([&] { return is_palette_only(cbm) ? make_swatch(cbm, view) : expand_cbm(cbm, view); });
 }
 
 }  // namespace bmp2cbm

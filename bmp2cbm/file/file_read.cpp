@@ -1,69 +1,82 @@
-#include <fcntl.h>
-#include <filesystem>
-#include <new>
-#include <unistd.h>
-
 #include "bmp2cbm/file/file_read_internal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bmp2cbm {
 
 namespace {
 
-constexpr std::size_t first_read_size = 64 * 1024;
+// What a file of unknown size (a pipe) is read in first; the block doubles
+// while the file goes on.
+constexpr std::size_t first_block = 64 * 1024;
+
+// The bytes to make room for first: a regular file's size and one more
+// (which shows its end), within the limit.
+std::size_t first_room(int descriptor, std::size_t limit)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        return std::min(first_block, limit);
+    }
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    return size < limit ? static_cast<std::size_t>(size) + 1 : limit;
+}
+
+Reason read_all(int descriptor, std::size_t limit, std::vector<std::uint8_t>& bytes)
+{
+    std::size_t held = 0;
+    bytes.resize(first_room(descriptor, limit));
+    for (;;) {
+        if (held == bytes.size()) {
+            if (held == limit) {
+                return Reason::ok;
+            }
+            bytes.resize(std::min(limit, held * 2));
+        }
+        const ssize_t got = read(descriptor, bytes.data() + held, bytes.size() - held);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            bytes.clear();
+            return Reason::read_failed;
+        }
+        if (got == 0) {
+            bytes.resize(held);
+            return Reason::ok;
+        }
+        held += static_cast<std::size_t>(got);
+    }
+}
 
 }  // namespace
 
-InputFile open_input_file(const std::string& path)
+Reason read_descriptor(int descriptor, std::size_t extent, std::vector<std::uint8_t>& bytes)
 {
-    InputFile file(std::fopen(path.c_str(), "rb"));
-    if (file) {
-        std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    }
-    return file;
-}
-
-InputFile open_input_descriptor(int descriptor)
-{
-    const int duplicate = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (duplicate < 0) {
-        return InputFile();
-    }
-    InputFile file(fdopen(duplicate, "rb"));
-    if (!file) {
-        close(duplicate);
-        return file;
-    }
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    return file;
-}
-
-Reason read_more(std::FILE* file, FileBytes& bytes, std::size_t count, bool& end_of_file)
-{
-    const std::size_t held = bytes.size();
+    bytes.clear();
     try {
-        // The new bytes stay unset until fread fills them; those it does not
-        // fill are cut off again below.
-        bytes.resize(held + count);
+        return read_all(descriptor, extent + 1, bytes);
     } catch (const std::bad_alloc&) {
+        bytes = {};
         return Reason::no_memory;
     }
-    const std::size_t got = std::fread(bytes.data() + held, 1, count, file);
-    bytes.resize(held + got);
-    if (std::ferror(file)) {
-        return Reason::read_failed;
-    }
-    end_of_file = got < count;
-    return Reason::ok;
 }
 
-std::size_t first_read_for(const std::string& path, std::size_t max_extent)
+Reason read_file(const std::string& path, std::size_t extent, std::vector<std::uint8_t>& bytes)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size < max_extent) {
-        return static_cast<std::size_t>(size) + 1;
+    bytes.clear();
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return Reason::open_failed;
     }
-    return std::min(first_read_size, max_extent);
+    const Reason read = read_descriptor(descriptor, extent, bytes);
+    close(descriptor);
+    return read;
 }
 
 }  // namespace bmp2cbm

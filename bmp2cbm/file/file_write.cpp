@@ -1,3 +1,6 @@
+#include "bmp2cbm/file/file_write_internal.h"
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -5,14 +8,9 @@
 #include <fcntl.h>
 #include <new>
 #include <random>
-#include <utility>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include "bmp2cbm/file/file_write_internal.h"
-#include "bmp2cbm/file/output_place_internal.h"
-#include "bmp2cbm/file/pending_temporary_internal.h"
+#include <utility>
 
 namespace bmp2cbm {
 
@@ -20,154 +18,177 @@ namespace {
 
 constexpr mode_t permission_bits = S_IRWXU | S_IRWXG | S_IRWXO;
 
-// A random hidden name: ".partial-" and 16 hex digits, 64 bits straight
-// from the random device (a handful of names needs no generator of its own).
-std::array<char, pending_temporary_name_size> temporary_name(std::random_device& entropy)
+TemporaryWatch temporary_watch;
+
+void tell_named(int directory, const std::string& name)
+{
+    if (temporary_watch.named != nullptr) {
+        temporary_watch.named(directory, name.c_str());
+    }
+}
+
+void tell_unnamed(int directory, const std::string& name)
+{
+    if (temporary_watch.unnamed != nullptr) {
+        temporary_watch.unnamed(directory, name.c_str());
+    }
+}
+
+// A random hidden name: ".partial-" and 16 hex digits.
+std::string temporary_name(std::random_device& entropy)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    std::array<char, pending_temporary_name_size> name{".partial-"};
+    std::string name = ".partial-";
     std::uint64_t bits = (std::uint64_t{entropy()} << 32) | entropy();
-    for (std::size_t at = 9; at < 9 + 16; ++at) {
-        name[at] = hex[bits & 15];
+    for (int digit = 0; digit < 16; ++digit) {
+        name += hex[bits & 15];
         bits >>= 4;
     }
     return name;
 }
 
-// A temporary file, created in a directory and recorded while it exists.
-struct Temporary {
-    int directory = -1;
-    std::array<char, pending_temporary_name_size> name{};
-    int record = -1;
-    Descriptor file;
-};
-
-// Creates a new, empty temporary file in directory with mode (less the
-// umask). Exclusive creation makes concurrent runs safe. It is recorded
-// before it is created, so that a signal never finds it unrecorded.
-bool create_temporary(int directory, mode_t mode, Temporary& temporary)
+// Runs make(name) with fresh random names until it succeeds or fails other
+// than by the name being taken; the name is told to the watch before make
+// may create it, and untold when it failed.
+template <typename Make>
+bool with_fresh_name(int directory, std::string& name, Make make)
 {
     static constexpr int attempts = 16;
-    temporary.directory = directory;
     try {
         std::random_device entropy;
         for (int attempt = 0; attempt < attempts; ++attempt) {
-            temporary.name = temporary_name(entropy);
-            temporary.record = record_temporary(directory, temporary.name.data());
-            temporary.file = Descriptor(
-                openat(directory, temporary.name.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-            if (temporary.file.get() >= 0) {
+            name = temporary_name(entropy);
+            tell_named(directory, name);
+            if (make(name)) {
                 return true;
             }
             const int error = errno;
-            forget_temporary(temporary.record);
-            temporary.record = -1;
+            tell_unnamed(directory, name);
             if (error != EEXIST) {
                 return false;
             }
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
-        // std::random_device found no source of randomness; nothing was created.
+        // No source of randomness; nothing was created.
     }
+    name.clear();
     return false;
 }
 
-void remove_temporary(Temporary& temporary)
+// Whether open's failure with O_TMPFILE means the file system (or kernel)
+// has no unnamed files, rather than that the directory refuses new files.
+bool no_unnamed_files(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// Links the unnamed file open as file to name in directory: through its
+// /proc/self/fd entry, or where /proc is missing by AT_EMPTY_PATH (which
+// needs a privilege).
+bool link_unnamed(int file, int directory, const std::string& name)
 {
-    temporary.file = Descriptor();
-    unlinkat(temporary.directory, temporary.name.data(), 0);
-    forget_temporary(temporary.record);
+    std::array<char, 32> entry{};
+    std::snprintf(entry.data(), entry.size(), "/proc/self/fd/%d", file);
+    if (linkat(AT_FDCWD, entry.data(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    return linkat(file, "", directory, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// The old file's owner and group where the process may (the group alone
-// where it may change only that), then its permission bits.
-void take_over_ownership(int file, const struct stat& old)
+// Gives the staged file a name of its own in its directory (an unnamed one
+// a fresh temporary name), so that it can be renamed.
+bool give_temporary_name(StagedFile& staged)
 {
-    if (fchown(file, old.st_uid, old.st_gid) != 0) {
-        [[maybe_unused]] const int ignored = fchown(file, static_cast<uid_t>(-1), old.st_gid);
+    if (!staged.temporary.empty()) {
+        return true;
     }
-    [[maybe_unused]] const int ignored = fchmod(file, old.st_mode & permission_bits);
+    return with_fresh_name(staged.directory, staged.temporary,
+                           [&](const std::string& name) { return link_unnamed(staged.file.get(), staged.directory, name); });
 }
 
-// Writes blocks to a temporary file beside the place's name and renames it
-// there; old is the file it replaces, or nullptr.
-Reason replace_through_temporary(const OutputPlace& place, const struct stat* old,
-                                 std::span<const std::span<const std::uint8_t>> blocks)
+// The renaming or linking, the flushes left out.
+Reason put_at_name(StagedFile& staged, const std::string& name, Placing placing)
 {
-    Temporary temporary;
-    // A file that takes another's permissions starts private, so that it
-    // is never more open than the old one.
-    if (!create_temporary(place.directory.get(), old != nullptr ? S_IRUSR | S_IWUSR : 0666, temporary)) {
-        return Reason::save_create_failed;
+    if (placing != Placing::replace && staged.temporary.empty()) {
+        if (link_unnamed(staged.file.get(), staged.directory, name)) {
+            return Reason::ok;
+        }
+        if (placing == Placing::only_if_free || errno != EEXIST) {
+            return Reason::save_replace_failed;
+        }
     }
-    if (old != nullptr) {
-        take_over_ownership(temporary.file.get(), *old);
+    if (placing == Placing::only_if_free) {
+        const bool linked = linkat(staged.directory, staged.temporary.c_str(), staged.directory, name.c_str(), 0) == 0;
+        return linked ? Reason::ok : Reason::save_replace_failed;
     }
-    const Reason written = write_blocks_to(temporary.file.get(), blocks);
-    const bool closed = close(temporary.file.release()) == 0;
-    if (written != Reason::ok || !closed) {
-        remove_temporary(temporary);
-        return Reason::save_write_failed;
-    }
-    if (renameat(place.directory.get(), temporary.name.data(), place.directory.get(), place.name.c_str()) != 0) {
-        remove_temporary(temporary);
+    if (!give_temporary_name(staged)) {
         return Reason::save_replace_failed;
     }
-    forget_temporary(temporary.record);
-    return Reason::ok;
+    const bool renamed = renameat(staged.directory, staged.temporary.c_str(), staged.directory, name.c_str()) == 0;
+    if (renamed) {
+        tell_unnamed(staged.directory, staged.temporary);
+        staged.temporary.clear();
+    }
+    return renamed ? Reason::ok : Reason::save_replace_failed;
 }
 
-// Opens a FIFO or character device for writing. O_NOFOLLOW, and the check
-// of what was opened, keep a file put there meanwhile from being written
-// into in place.
-Descriptor open_stream(const OutputPlace& place)
+bool flush(int descriptor) { return fsync(descriptor) == 0; }
+
+// Flushes a directory's entries. The directory is held open only as a
+// path (for work relative to it), so it is opened again to be flushed; one
+// the process may not read cannot be, and is left to the system.
+bool flush_directory(int directory)
 {
-    Descriptor stream(
-        openat(place.directory.get(), place.name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
-    struct stat opened {};
-    const bool is_stream = stream.get() >= 0 && fstat(stream.get(), &opened) == 0 &&
-                           (S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode));
-    return is_stream ? std::move(stream) : Descriptor();
+    const Descriptor readable(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.get() < 0) {
+        return errno == EACCES;
+    }
+    return fsync(readable.get()) == 0;
 }
 
-// Connects a stream socket to the Unix-domain socket at the place. Its
-// address is the socket's own entry reached through /proc/self/fd, which
-// always fits in an address, whatever the length of the path.
-Descriptor connect_socket(const OutputPlace& place)
+// The part of path before its last '/', opened as a directory, and the name after it.
+Reason open_parent(const std::string& path, Descriptor& directory, std::string& name)
 {
-#ifdef O_PATH
-    const Descriptor entry(openat(place.directory.get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (entry.get() < 0) {
-        return Descriptor();
+    const std::size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    directory = Descriptor(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0) {
+        return Reason::save_create_failed;
     }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d", entry.get());
-    Descriptor socket_descriptor(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket_descriptor.get() < 0 ||
-        connect(socket_descriptor.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        return Descriptor();
-    }
-    return socket_descriptor;
-#else
-    (void)place;
-    return Descriptor();
-#endif
-}
-
-Reason write_through(Descriptor target, std::span<const std::span<const std::uint8_t>> blocks)
-{
-    if (target.get() < 0) {
-        return Reason::save_open_failed;
-    }
-    const Reason written = write_blocks_to(target.get(), blocks);
-    const bool closed = close(target.release()) == 0;
-    return written == Reason::ok && closed ? Reason::ok : Reason::save_write_failed;
+    return name.empty() || name == "." || name == ".." ? Reason::save_is_directory : Reason::ok;
 }
 
 }  // namespace
 
-Reason write_blocks_to(int descriptor, std::span<const std::span<const std::uint8_t>> blocks)
+Descriptor::~Descriptor()
+{
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+    }
+}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
+{
+    if (this != &other) {
+        Descriptor gone(release());
+        descriptor_ = other.release();
+    }
+    return *this;
+}
+
+int Descriptor::release() noexcept
+{
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+}
+
+void watch_temporaries(TemporaryWatch watch) { temporary_watch = watch; }
+
+Reason write_all(int descriptor, std::span<const std::span<const std::uint8_t>> blocks)
 {
     for (const std::span<const std::uint8_t> block : blocks) {
         std::size_t done = 0;
@@ -185,27 +206,140 @@ Reason write_blocks_to(int descriptor, std::span<const std::span<const std::uint
     return Reason::ok;
 }
 
-Reason write_file_replacing(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks)
+Reason stage_file(int directory, mode_t mode, StagedFile& staged, Staging staging)
 {
-    OutputPlace place;
-    if (const Reason found = find_output_place(path, place); found != Reason::ok) {
-        return found;
+    staged = StagedFile{};
+    staged.directory = directory;
+    if (staging == Staging::unnamed_where_possible) {
+        staged.file = Descriptor(openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (staged.file.get() >= 0) {
+            return Reason::ok;
+        }
+        if (!no_unnamed_files(errno)) {
+            return Reason::save_create_failed;
+        }
     }
-    switch (place.entry) {
-    case OutputEntry::none: return replace_through_temporary(place, nullptr, blocks);
-    case OutputEntry::regular_file: return replace_through_temporary(place, &place.status, blocks);
-    case OutputEntry::stream: return write_through(open_stream(place), blocks);
-    case OutputEntry::socket: return write_through(connect_socket(place), blocks);
-    case OutputEntry::directory: return Reason::save_is_directory;
-    case OutputEntry::block_device: return Reason::save_block_device;
-    }
-    return Reason::save_create_failed;
+    const bool made = with_fresh_name(directory, staged.temporary, [&](const std::string& name) {
+        staged.file = Descriptor(openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        return staged.file.get() >= 0;
+    });
+    return made ? Reason::ok : Reason::save_create_failed;
 }
 
-Reason write_file_replacing(const std::string& path, std::span<const std::uint8_t> bytes)
+void discard_file(StagedFile& staged)
+{
+    staged.file = Descriptor();
+    if (!staged.temporary.empty()) {
+        unlinkat(staged.directory, staged.temporary.c_str(), 0);
+        tell_unnamed(staged.directory, staged.temporary);
+        staged.temporary.clear();
+    }
+}
+
+Reason place_file(StagedFile& staged, const std::string& name, Placing placing, bool sync)
+{
+    if (sync && !flush(staged.file.get())) {
+        discard_file(staged);
+        return Reason::save_write_failed;
+    }
+    Reason placed = put_at_name(staged, name, placing);
+    const bool closed = close(staged.file.release()) == 0;
+    discard_file(staged);
+    if (placed == Reason::ok && !closed) {
+        placed = Reason::save_write_failed;
+    }
+    if (placed == Reason::ok && sync && !flush_directory(staged.directory)) {
+        placed = Reason::save_write_failed;
+    }
+    return placed;
+}
+
+Reason place_files(std::span<StagedWrite> writes, bool sync)
+{
+    if (sync) {
+        std::vector<dev_t> synced;
+        for (StagedWrite& write : writes) {
+            struct stat status {};
+            if (fstat(write.staged.file.get(), &status) != 0) {
+                write.outcome = Reason::save_write_failed;
+                continue;
+            }
+            if (std::find(synced.begin(), synced.end(), status.st_dev) != synced.end()) {
+                continue;
+            }
+            if (syncfs(write.staged.file.get()) != 0) {
+                write.outcome = Reason::save_write_failed;
+                continue;
+            }
+            synced.push_back(status.st_dev);
+        }
+    }
+    std::vector<int> directories;
+    Reason first = Reason::ok;
+    for (StagedWrite& write : writes) {
+        if (write.outcome == Reason::ok) {
+            write.outcome = place_file(write.staged, write.name, write.placing, false);
+        } else {
+            discard_file(write.staged);
+        }
+        if (write.outcome == Reason::ok && std::find(directories.begin(), directories.end(), write.staged.directory) == directories.end()) {
+            directories.push_back(write.staged.directory);
+        }
+        if (first == Reason::ok) {
+            first = write.outcome;
+        }
+    }
+    if (sync) {
+        for (const int directory : directories) {
+            if (!flush_directory(directory) && first == Reason::ok) {
+                first = Reason::save_write_failed;
+            }
+        }
+    }
+    return first;
+}
+
+Reason write_file(const std::string& path, std::span<const std::span<const std::uint8_t>> blocks, bool sync)
+{
+    try {
+        Descriptor directory;
+        std::string name;
+        if (const Reason opened = open_parent(path, directory, name); opened != Reason::ok) {
+            return opened;
+        }
+        struct stat old {};
+        const bool exists = fstatat(directory.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) {
+            return Reason::save_create_failed;
+        }
+        if (exists && S_ISDIR(old.st_mode)) {
+            return Reason::save_is_directory;
+        }
+        if (exists && !S_ISREG(old.st_mode)) {
+            return Reason::save_not_regular;
+        }
+        StagedFile staged;
+        // A file that takes another's permissions starts private, so that
+        // it is never more open than the old one.
+        if (const Reason made = stage_file(directory.get(), exists ? S_IRUSR | S_IWUSR : 0666, staged); made != Reason::ok) {
+            return made;
+        }
+        const bool written = write_all(staged.file.get(), blocks) == Reason::ok &&
+                             (!exists || fchmod(staged.file.get(), old.st_mode & permission_bits) == 0);
+        if (!written) {
+            discard_file(staged);
+            return Reason::save_write_failed;
+        }
+        return place_file(staged, name, exists ? Placing::replace : Placing::create, sync);
+    } catch (const std::bad_alloc&) {
+        return Reason::no_memory;
+    }
+}
+
+Reason write_file(const std::string& path, std::span<const std::uint8_t> bytes, bool sync)
 {
     const std::span<const std::uint8_t> blocks[] = {bytes};
-    return write_file_replacing(path, blocks);
+    return write_file(path, blocks, sync);
 }
 
 }  // namespace bmp2cbm

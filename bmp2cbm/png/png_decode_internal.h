@@ -1,9 +1,5 @@
 // The steps of decoding a PNG file, shared by the files of png/ and open to
-// the tests: reading the samples with libpng, then indexing them.
-//
-// read_png_samples hands out every pixel before any palette rule applies,
-// so a test can compare a picture of any number of colours with a
-// reference, pixel by pixel.
+// the tests: reading the samples with libpng, then making the Picture.
 #pragma once
 
 #include <cstddef>
@@ -16,21 +12,25 @@
 namespace bmp2cbm {
 
 inline constexpr std::uint8_t png_colour_type_palette = 3;
+inline constexpr std::size_t rgba_pixel_size = 4;
 
 // What libpng read from a PNG file.
 struct PngSamples {
-    std::uint16_t width = 0;
-    std::uint16_t height = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     std::uint8_t colour_type = 0;  // as IHDR gives it: 0, 2, 3, 4 or 6
     std::uint8_t bit_depth = 0;    // as IHDR gives it
     bool interlaced = false;
     // Colour type 3: width x height indices as stored, one byte each.
-    // Every other type: width x height pixels of 8-bit red, green and blue,
-    // widened from fewer bits or cut to the high byte of 16, alpha dropped.
-    // Top row first, rows packed without padding.
+    // Every other type: width x height pixels of 8-bit red, green, blue and
+    // alpha, widened from fewer bits or cut to the high byte of 16; alpha
+    // from the alpha channel or tRNS, else 255. Top row first, rows packed
+    // without padding.
     std::vector<std::uint8_t> samples;
-    // Colour type 3: the PLTE entries as stored, 3 bytes each (8 bits).
+    // Colour type 3: the PLTE entries as stored, 3 bytes each (8 bits), and
+    // the alpha tRNS gives the first of them (none without tRNS).
     std::vector<std::uint8_t> plte;
+    std::vector<std::uint8_t> trns;
 };
 
 inline bool is_palettized(const PngSamples& samples)
@@ -39,13 +39,12 @@ inline bool is_palettized(const PngSamples& samples)
 }
 
 // Reads the whole file through IEND with libpng. Gives every reason of
-// decode_png but those of the palette rules: an index past PLTE is left for
-// index_palette_samples. On failure samples is left empty.
-Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples);
+// decode_png but one: an index past PLTE is left for picture_of_samples.
+// On failure samples is left empty.
+Reason read_png_samples(std::span<const std::uint8_t> bytes, PngSamples& samples, const DecodeLimits& limits = {});
 
-// The IndexedImage of palettized samples: the indices as they are (taken
-// over from samples), the PLTE entries reduced to 6 bits. On failure image
-// is left empty.
-Reason index_palette_samples(PngSamples&& samples, IndexedImage& image);
+// The Picture of the samples (taken over): the indices and the PLTE entries
+// with their alpha, or the colours. On failure picture is left empty.
+Reason picture_of_samples(PngSamples&& samples, Picture& picture);
 
 }  // namespace bmp2cbm

@@ -38,9 +38,9 @@ void write_output(png_structp png, png_bytep data, std::size_t count)
 void flush_output(png_structp) {}
 
 // A PNG holds no picture without pixels.
-Reason check_image(const IndexedImage& image, std::size_t table_size)
+Reason check_image(const ViewImage& image)
 {
-    if (const Reason checked = check_indexed_image(image, table_size); checked != Reason::ok) {
+    if (const Reason checked = check_view_image(image); checked != Reason::ok) {
         return checked;
     }
     return image.pixels.empty() ? Reason::png_empty_picture : Reason::ok;
@@ -49,7 +49,7 @@ Reason check_image(const IndexedImage& image, std::size_t table_size)
 // The most bytes the file can take: the rows with their filter bytes,
 // deflate's worst case on top (stored blocks), an IDAT header for every
 // 8 KiB, and the other chunks. Generous; the block is shrunk at the end.
-std::size_t largest_file_size(const IndexedImage& image)
+std::size_t largest_file_size(const ViewImage& image)
 {
     const std::size_t filtered = (std::size_t{image.width} + 1) * image.height;
     return 2 * filtered + 4096;
@@ -60,7 +60,7 @@ struct Plte {
     png_color entries[palette_entry_count];
 };
 
-Plte plte_of(const IndexedImage& image, std::size_t table_size)
+Plte plte_of(const ViewImage& image, std::size_t table_size)
 {
     Plte plte{};
     for (std::size_t i = 0; i < table_size; ++i) {
@@ -71,7 +71,7 @@ Plte plte_of(const IndexedImage& image, std::size_t table_size)
 }
 
 // Writes every chunk of the file. False when libpng failed.
-bool write_file_chunks(png_structp png, png_infop info, WriteState& state, const IndexedImage& image,
+bool write_file_chunks(png_structp png, png_infop info, WriteState& state, const ViewImage& image,
                        const Plte& plte, int table_size)
 {
     if (setjmp(png_jmpbuf(png))) {
@@ -92,18 +92,20 @@ bool write_file_chunks(png_structp png, png_infop info, WriteState& state, const
 
 }  // namespace
 
-Reason serialize_png(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes)
+Reason encode_png(const ViewImage& image, std::vector<std::uint8_t>& bytes)
+{
+    return without_bad_alloc([&] { return serialize_png(image, bytes); });
+}
+
+Reason serialize_png(const ViewImage& image, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    if (const Reason checked = check_image(image, table_size); checked != Reason::ok) {
+    const std::size_t table_size = image.colour_count;
+    if (const Reason checked = check_image(image); checked != Reason::ok) {
         return checked;
     }
     std::vector<std::uint8_t> out;
-    try {
-        out.resize(largest_file_size(image));
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    out.resize(largest_file_size(image));
     WriteState state{out.data(), out.size(), 0};
     LibpngReport report{Reason::ok, Reason::png_write_refused};
     const LibpngWriter writer(report);

@@ -1,4 +1,4 @@
-// Encoding an IndexedImage as the bytes of an 8-bit palette PNG file, with
+// Encoding a ViewImage as the bytes of an 8-bit palette PNG file, with
 // libpng.
 //
 // The file holds IHDR (colour type 3, 8 bits, not interlaced), a PLTE of the
@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "bmp2cbm/base/export.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
 
-// The bytes of the PNG file for image, with a PLTE of table_size entries.
-// On failure bytes is left empty.
-BMP2CBM_API Reason serialize_png(const IndexedImage& image, std::size_t table_size, std::vector<std::uint8_t>& bytes);
+// The bytes of the PNG file for image, with a PLTE of its colour_count
+// entries (encode_png in the public header, which adds the out-of-memory
+// boundary). On failure bytes is left empty.
+Reason serialize_png(const ViewImage& image, std::vector<std::uint8_t>& bytes);
 
 }  // namespace bmp2cbm

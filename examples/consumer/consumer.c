@@ -3,7 +3,7 @@
    length of the encoded pixel data, as consumer.cpp does.
 
      consumer_c PICTURE */
-#include <bmp2cbm/c.h>
+#include <bmp2cbm/bmp2cbm.h>
 
 #include <stdio.h>
 
@@ -25,12 +25,13 @@ int main(int argc, char **argv)
 
     static unsigned char cbm[BMP2CBM_CBM_MAX_SIZE];
     size_t cbm_size = 0;
-    long encoded_length = 0;
-    const int status = bmp2cbm_convert(picture, picture_size, cbm, sizeof cbm, &cbm_size, &encoded_length);
-    if (status != 0) {
-        fprintf(stderr, "%s: %s\n", argv[1], bmp2cbm_status_text(status));
-        return status;
+    unsigned long encoded_length = 0;
+    const enum bmp2cbm_reason reason =
+        bmp2cbm_convert(picture, picture_size, NULL, cbm, sizeof cbm, &cbm_size, &encoded_length);
+    if (reason != BMP2CBM_REASON_OK) {
+        fprintf(stderr, "%s: %s\n", argv[1], bmp2cbm_reason_text(reason));
+        return 2;
     }
-    printf("colours %d, encoded length %ld\n", cbm[5], encoded_length);
+    printf("colours %d, encoded length %lu\n", cbm[5], encoded_length);
     return 0;
 }

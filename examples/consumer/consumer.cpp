@@ -1,9 +1,9 @@
-// Uses the installed bmp2cbm library: decodes a picture from bytes in memory,
-// encodes it as a CBM record and prints its colour count and the length of
+// Uses the installed bmp2cbm library: converts a picture from bytes in
+// memory into a CBM record and prints its colour count and the length of
 // its encoded pixel data.
 //
 //   consumer PICTURE
-#include <bmp2cbm/bmp2cbm.h>
+#include <bmp2cbm/bmp2cbm.hpp>
 
 #include <cstdint>
 #include <fstream>
@@ -22,17 +22,13 @@ int main(int argc, char** argv)
     std::ifstream file(argv[1], std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 
-    IndexedImage image;
-    if (const Reason decoded = decode_picture(bytes, image); decoded != Reason::ok) {
-        std::cerr << argv[1] << ": " << category_text(category_of(decoded)) << ": " << reason_text(decoded) << '\n';
+    CbmImage cbm;
+    Conversion conversion;
+    if (const Reason converted = convert_picture(bytes, Options{}, cbm, conversion); converted != Reason::ok) {
+        std::cerr << argv[1] << ": " << category_text(category_of(converted)) << ": " << reason_text(converted)
+                  << '\n';
         return 2;
     }
-    CbmImage cbm;
-    std::uint32_t encoded_length = 0;
-    if (const Reason encoded = encode_cbm(image, cbm, encoded_length); encoded != Reason::ok) {
-        std::cerr << argv[1] << ": " << reason_text(encoded) << '\n';
-        return 3;
-    }
-    std::cout << "colours " << int{cbm.colour_count} << ", encoded length " << encoded_length << '\n';
+    std::cout << "colours " << int{cbm.colour_count} << ", encoded length " << conversion.encoded_length << '\n';
     return 0;
 }

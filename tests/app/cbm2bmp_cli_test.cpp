@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/png/png_decode.h"
 #include "support/bytes.h"
 #include "support/cbm_cases.h"
@@ -211,6 +212,11 @@ TEST_F(Cbm2Bmp, AStandardStreamOnTheOtherArgumentsFileIsStatus13)
     expect_silent_exit(view({"-", "in.cbm"}, reading), 13);
     fs::create_symlink("in.cbm", scratch.path / "link.bmp");
     expect_silent_exit(view({"-", "link.bmp"}, reading), 13);
+    // Both streams on one file: `cbm2bmp - - < in.cbm >> in.cbm`.
+    ProcessOptions both = reading;
+    both.standard_output = StandardOutput::file;
+    both.standard_output_path = "in.cbm";
+    expect_silent_exit(view({"-", "-"}, both), 13);
     EXPECT_EQ(read_bytes(scratch.path / "in.cbm"), input);
     // Another file on standard input is read as usual.
     write_bytes(scratch.path / "other.cbm", input);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "bmp2cbm/base/reason.h"
-#include "bmp2cbm/base/status.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/process.h"
@@ -43,7 +43,7 @@ void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 
 std::string refused(Reason reason)
 {
-    return std::string(status_text(status_of(reason))) + ": " + reason_text(reason);
+    return std::string(converter_exit_text(converter_exit_for(reason))) + ": " + reason_text(reason);
 }
 
 const std::vector<CheckCase> check_cases{
@@ -111,7 +111,7 @@ TEST_F(CheckMany, PrintsALineForEachAndEndsWithTheFirstFailure)
     }
     const ProcessResult check =
         run_in(scratch.path, BMP2CBM_PATH, {"--check", "runs.bmp", "cut.bmp", "text.bmp", "noise.bmp"});
-    EXPECT_EQ(check.exit_status, BMP2CBM_STATUS_TRUNCATED);
+    EXPECT_EQ(check.exit_status, CONVERTER_EXIT_TRUNCATED);
     EXPECT_EQ(check.standard_output, "runs.bmp: 4x1, 2 colours, 4 bytes of runs\n"
                                      "cut.bmp: truncated: the file ends inside the pixel data\n"
                                      "text.bmp: " + refused(Reason::unknown_kind) + "\n"
@@ -125,7 +125,10 @@ TEST_F(CheckMany, PrintsALineForEachAndEndsWithTheFirstFailure)
 
 TEST_F(CheckMany, WithoutANameEndsWithStatusOne)
 {
-    expect_silent_exit(run_in(scratch.path, BMP2CBM_PATH, {"--check"}), BMP2CBM_STATUS_NO_ARGUMENT);
+    const ProcessResult result = run_in(scratch.path, BMP2CBM_PATH, {"--check"});
+    EXPECT_EQ(result.exit_status, CONVERTER_EXIT_NO_ARGUMENT);
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(result.standard_error, "bmp2cbm: no picture given\nTry 'bmp2cbm --help'.\n");
 }
 
 // Lines that cannot be printed: status 12 when every picture would
@@ -139,25 +142,37 @@ TEST_F(CheckMany, LinesThatCannotBePrintedEndWithStatus12UnlessAPictureFails)
         ProcessOptions options;
         options.standard_output = output;
         EXPECT_EQ(run_in(scratch.path, BMP2CBM_PATH, {"--check", "runs.bmp"}, options).exit_status,
-                  BMP2CBM_STATUS_NOT_PRINTED);
+                  CONVERTER_EXIT_NOT_PRINTED);
         EXPECT_EQ(run_in(scratch.path, BMP2CBM_PATH, {"--check", "runs.bmp", "cut.bmp"}, options).exit_status,
-                  BMP2CBM_STATUS_TRUNCATED);
+                  CONVERTER_EXIT_TRUNCATED);
     }
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"cut.bmp", "runs.bmp"}));
 }
 
 // --check is the option only as the first argument: a file of that name is
 // reached as ./--check, or checked behind the option.
-TEST_F(CheckMany, AFileNamedCheckIsConvertedAsDotSlashCheck)
+TEST_F(CheckMany, AFileNamedCheckIsCheckedBehindDashDashAndConvertedAsDotSlashCheck)
 {
     write_bytes(scratch.path / "--check", two_runs_bmp());
-    const ProcessResult checked = run_in(scratch.path, BMP2CBM_PATH, {"--check", "--check"});
+    const ProcessResult checked = run_in(scratch.path, BMP2CBM_PATH, {"--check", "--", "--check"});
     EXPECT_EQ(checked.exit_status, 0);
     EXPECT_EQ(checked.standard_output, "--check: 4x1, 2 colours, 4 bytes of runs\n");
     const ProcessResult converted = run_in(scratch.path, BMP2CBM_PATH, {"./--check"});
     EXPECT_EQ(converted.exit_status, 0);
     EXPECT_EQ(converted.standard_output, "4");
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"--check", "--check.cbm"}));
+}
+
+// A name's control bytes are printed escaped, as `ls -b` prints them: the
+// line cannot be forged, and one name gives one line.
+TEST_F(CheckMany, EscapesTheControlBytesOfANameAsLsDashBDoes)
+{
+    const std::string name = "a\033[31mred\nrb.bmp: 1x1, 1 colour\x7f.bmp";
+    write_bytes(scratch.path / name, two_runs_bmp());
+    const ProcessResult checked = run_in(scratch.path, BMP2CBM_PATH, {"--check", name});
+    EXPECT_EQ(checked.exit_status, 0);
+    EXPECT_EQ(checked.standard_output,
+              "a\\033[31mred\\nrb.bmp: 1x1, 1 colour\\177.bmp: 4x1, 2 colours, 4 bytes of runs\n");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(GifCli, ConvertsAGifFileNamedAfterIt)
     const ProcessResult result = run_in(scratch.path, BMP2CBM_PATH, {"sprite.gif"});
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.standard_error, "");
-    const Conversion expected = expected_conversion(gif);
+    const ExpectedConversion expected = expected_conversion(gif);
     EXPECT_EQ(result.standard_output, expected.printed);
     EXPECT_EQ(read_bytes(scratch.path / "sprite.cbm"), expected.cbm);
 }
@@ -41,11 +41,9 @@ constexpr std::uintmax_t gibibyte = std::uintmax_t{1} << 30;
 constexpr int too_large = 7;  // bmp2cbm's exit status
 
 // A header refused, or a small GIF in a huge file converted, costs the
-// first read (one_read). Data sub-blocks are read up to max_gif_extent
-// (1 MiB) into a buffer that doubles, so that the last two are held at once:
-// a few MiB more memory. giflib goes through the data once for each read,
-// so the bytes and calls bound its work.
-constexpr CostAllowance reads_up_to_the_extent = reads_up_to(max_gif_extent, 4 * 1024);
+// one read (one_read). Data sub-blocks going on past the extent cost the
+// same read, and giflib goes through what was read once.
+constexpr CostAllowance reads_up_to_the_extent = reads_to_the_extent(4 * 1024);
 
 Bytes patterned(std::size_t width, std::size_t height, std::size_t count)
 {

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bmp2cbm/version.h"
@@ -35,7 +36,7 @@ void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
 
 const ProgramCase bmp2cbm_program{"bmp2cbm", BMP2CBM_PATH, "bmp2cbm PICTURE", 12, "bmp2cbm ",
                                   "bmp2cbm.1", "cbm2bmp"};
-const ProgramCase cbm2bmp_program{"cbm2bmp", CBM2BMP_PATH, "cbm2bmp INPUT.cbm OUTPUT.bmp", 14, "cbm2bmp (bmp2cbm) ",
+const ProgramCase cbm2bmp_program{"cbm2bmp", CBM2BMP_PATH, "cbm2bmp [--] INPUT.cbm OUTPUT.bmp", 14, "cbm2bmp (bmp2cbm) ",
                                   "cbm2bmp.1", "bmp2cbm"};
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -82,8 +83,8 @@ TEST_P(Options, HelpPrintsTheUsageAndEndsWithStatusZero)
     EXPECT_EQ(result.standard_output.rfind(std::string("Usage: ") + GetParam().synopsis + "\n", 0), 0u)
         << result.standard_output;
     EXPECT_NE(result.standard_output.find("exit status"), std::string::npos);
-    EXPECT_NE(result.standard_output.find(std::string("manual page, ") + GetParam().name + "(1)"), std::string::npos);
-    EXPECT_NE(result.standard_output.find("./--help"), std::string::npos);
+    EXPECT_NE(result.standard_output.find(std::string("Exit statuses and details: ") + GetParam().name + "(1)"),
+              std::string::npos);
     EXPECT_EQ(result.standard_output.back(), '\n');
     EXPECT_EQ(result.standard_error, "");
     EXPECT_TRUE(entries_of(scratch.path).empty());
@@ -138,42 +139,62 @@ TEST_P(Options, AnAnswerThatCannotBePrintedIsAWriteFailure)
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Options, testing::Values(bmp2cbm_program, cbm2bmp_program),
                          [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
-TEST(Bmp2CbmHelp, NamesTheKindsReadAndTheOutputNameRule)
+TEST(Bmp2CbmHelp, NamesTheKindsReadAndEveryOption)
 {
     const std::string help = run_process({BMP2CBM_PATH, "--help"}).standard_output;
     EXPECT_NE(help.find("BMP, PNG or GIF"), std::string::npos) << help;
-    EXPECT_NE(help.find("extension behind the file name's last dot replaced by cbm"), std::string::npos) << help;
-    EXPECT_NE(help.find("\n  or:  bmp2cbm --check PICTURE...\n"), std::string::npos) << help;
-    EXPECT_NE(help.find("./--check"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  or:  bmp2cbm [OPTION]... [--] PICTURE...\n"), std::string::npos) << help;
+    for (const char* option : {"--output=FILE", "--output-dir=DIR", "--check", "--verbose", "--quiet", "--need-pixels",
+                               "--jobs=N", "--no-sync", "--colours=N", "--dither=MODE", "--fit-runs",
+                               "--transparent=COLOUR", "--alpha-threshold=N", "--palette=FILE", "--shared-palette",
+                               "--write-palette=FILE", "--tiles=WxH", "--fit-size[=pixels]", "--frame=N", "--frames",
+                               "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
 }
 
 TEST(Cbm2BmpHelp, NamesBothKindsOfOutput)
 {
     const std::string help = run_process({CBM2BMP_PATH, "--help"}).standard_output;
-    EXPECT_NE(help.find("\n  or:  cbm2bmp INPUT.cbm OUTPUT.png\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  or:  cbm2bmp [--] INPUT.cbm OUTPUT.png\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  or:  cbm2bmp --check CBM...\n"), std::string::npos) << help;
     EXPECT_NE(help.find("8-bit palette PNG"), std::string::npos) << help;
     EXPECT_NE(help.find("ends in .png"), std::string::npos) << help;
-    EXPECT_NE(help.find("(status 17)"), std::string::npos) << help;
-    EXPECT_NE(help.find("An INPUT of - reads standard\ninput"), std::string::npos) << help;
-    EXPECT_NE(help.find("an OUTPUT of - writes the BMP to standard output"), std::string::npos) << help;
+    EXPECT_NE(help.find("An INPUT of - reads standard input"), std::string::npos) << help;
+    EXPECT_NE(help.find("an OUTPUT of - writes the BMP to standard\noutput"), std::string::npos) << help;
 }
 
-// Anything else, also a near miss, is a file name: bmp2cbm cannot
-// open it (status 2) and cbm2bmp lacks its second argument (status 1).
+// A near miss of an option is a usage error of both programs: a line that
+// says so and where to look, never a file that is read or written.
 class NotAnOption : public testing::TestWithParam<const char*> {};
 
-TEST_P(NotAnOption, IsAFileName)
+TEST_P(NotAnOption, IsAUsageError)
 {
     ScratchDir scratch;
-    for (const auto& [path, status] : {std::pair{BMP2CBM_PATH, 2}, std::pair{CBM2BMP_PATH, 1}}) {
-        expect_silent_exit(run_in(scratch.path, path, {GetParam()}), status, path);
+    for (const auto& [path, name, status] : {std::tuple{BMP2CBM_PATH, "bmp2cbm", 13}, std::tuple{CBM2BMP_PATH, "cbm2bmp", 18}}) {
+        const ProcessResult result = run_in(scratch.path, path, {GetParam()});
+        EXPECT_EQ(result.exit_status, status) << path;
+        EXPECT_EQ(result.standard_output, "") << path;
+        EXPECT_TRUE(result.standard_error.starts_with(std::string(name) + ": unrecognized option '")) << result.standard_error;
+        EXPECT_TRUE(result.standard_error.ends_with(std::string("\nTry '") + name + " --help'.\n")) << result.standard_error;
     }
     EXPECT_TRUE(entries_of(scratch.path).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(NearMisses, NotAnOption,
-                         testing::Values("-h", "-help", "--HELP", "--help=1", "--help ", "--versio", "-v", "-V",
-                                         "--", "-"));
+                         testing::Values("-X", "--HELP", "--help=1", "--help ", "--verbatim", "-x"));
+
+// "-" alone is a file name to both (standard input for cbm2bmp, which then
+// lacks its output), and "--" alone leaves no file name.
+TEST(NotAnOption, DashAloneIsAFileNameAndDashDashLeavesNone)
+{
+    ScratchDir scratch;
+    expect_silent_exit(run_in(scratch.path, BMP2CBM_PATH, {"-"}), 2);
+    expect_silent_exit(run_in(scratch.path, CBM2BMP_PATH, {"-"}), 1);
+    EXPECT_EQ(run_in(scratch.path, BMP2CBM_PATH, {"--"}).exit_status, 1);
+    EXPECT_EQ(run_in(scratch.path, CBM2BMP_PATH, {"--"}).exit_status, 1);
+    EXPECT_TRUE(entries_of(scratch.path).empty());
+}
 
 class FileNamedLikeAnOption : public testing::Test {
 protected:
@@ -202,21 +223,19 @@ TEST_F(FileNamedLikeAnOption, Bmp2CbmReachesItAsDotSlash)
     EXPECT_EQ(dotted.standard_output, plain.standard_output);
     EXPECT_EQ(read_bytes(scratch.path / "--help.cbm"), read_bytes(scratch.path / "art.cbm"));
 
-    // With a second argument, which bmp2cbm ignores, --help is a file name too.
+    // Behind --, every argument is a picture.
     fs::remove(scratch.path / "--help.cbm");
-    const ProcessResult named = run(BMP2CBM_PATH, {"--help", "ignored"});
-    EXPECT_EQ(named.exit_status, 0);
-    EXPECT_EQ(named.standard_output, plain.standard_output);
+    EXPECT_EQ(run(BMP2CBM_PATH, {"--", "--help"}).exit_status, 0);
     EXPECT_EQ(read_bytes(scratch.path / "--help.cbm"), read_bytes(scratch.path / "art.cbm"));
 }
 
-TEST_F(FileNamedLikeAnOption, Cbm2BmpTakesItAsInputOrOutputBesideAnotherArgument)
+TEST_F(FileNamedLikeAnOption, Cbm2BmpTakesItBehindDashDashOrAsOutput)
 {
     write_bytes(scratch.path / "in.cbm", valid_cbm());
     write_bytes(scratch.path / "--version", valid_cbm());
     ASSERT_EQ(run(CBM2BMP_PATH, {"in.cbm", "plain.bmp"}).exit_status, 0);
 
-    EXPECT_EQ(run(CBM2BMP_PATH, {"--version", "from_option_name.bmp"}).exit_status, 0);
+    EXPECT_EQ(run(CBM2BMP_PATH, {"--", "--version", "from_option_name.bmp"}).exit_status, 0);
     EXPECT_EQ(run(CBM2BMP_PATH, {"./--version", "from_dotted_name.bmp"}).exit_status, 0);
     EXPECT_EQ(run(CBM2BMP_PATH, {"in.cbm", "--help.bmp"}).exit_status, 0);
     for (const char* output : {"from_option_name.bmp", "from_dotted_name.bmp", "--help.bmp"}) {

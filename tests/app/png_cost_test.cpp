@@ -27,7 +27,7 @@ constexpr int converted = 0;
 constexpr int too_large = 7;
 constexpr int corrupt = 8;
 
-// A small picture in a huge file converts after the first read (one_read).
+// A small picture in a huge file converts after the one read (one_read).
 // Image data refused within that read costs the same but for the time:
 // behind the last row the decoder inflates a few KiB more of the stream,
 // which makes some MiB of zeros, before it refuses the rest; the one read
@@ -43,10 +43,8 @@ constexpr CostAllowance read_whole(std::size_t size)
     const auto kib = static_cast<long>(size / 1024);
     return {static_cast<long long>(size) + other_reads_slack, 1, kib + 1024, 20};
 }
-// A larger file is read up to max_png_extent into a buffer that doubles, so
-// that the last two are held at once (and under AddressSanitizer, which
-// keeps freed blocks in quarantine, all of them).
-constexpr CostAllowance reads_up_to_the_extent = reads_up_to(max_png_extent, (sanitized ? 8 : 4) * 1024);
+// A larger file is read up to the extent, once.
+constexpr CostAllowance reads_up_to_the_extent = reads_to_the_extent((sanitized ? 8 : 4) * 1024);
 
 // The filtered rows of a 16 x 16 RGB picture of four colours in bands.
 constexpr std::uint32_t side = 16;

@@ -60,10 +60,9 @@ protected:
 
 // A small picture in a large file, or a header refused as soon as it is
 // read, costs one read (one_read). A header that sends the reader far into
-// its file costs reads up to max_bmp_extent into a buffer that doubles, and
-// at most 4 MiB more memory; its time, decoding up to 2 MiB in all, is not
-// that of a small file.
-constexpr CostAllowance reads_up_to_the_limit = reads_up_to(max_bmp_extent, 4 * 1024);
+// its file costs the same read and at most 4 MiB more memory; its time,
+// decoding what was read, is not that of a small file.
+constexpr CostAllowance reads_up_to_the_limit = reads_to_the_extent(4 * 1024);
 
 TEST_F(Robustness, SparseGibibyteFileWithASmallPictureConvertsCheaply)
 {
@@ -272,7 +271,7 @@ TEST_F(Robustness, SixtyFourConversionsAtOnceInOneDirectory)
     static constexpr int own_inputs = 48;
     static constexpr int shared_runs = 16;
     std::vector<std::string> inputs;
-    std::vector<Conversion> outputs;
+    std::vector<ExpectedConversion> outputs;
     std::vector<std::string> expected_entries;
     for (int i = 0; i <= own_inputs; ++i) {
         const std::string stem = i < own_inputs ? "in" + std::to_string(i) : "shared";

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "bmp2cbm/bmp/bmp_decode.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/png/png_decode.h"
 #include "bmp2cbm/version.h"
 #include "support/bmp_builder.h"
@@ -196,6 +196,7 @@ constexpr int corrupt = 8;
 constexpr int too_many_colours = 9;
 // A build without giflib refuses every GIF as unsupported.
 constexpr int gif_converts = BMP2CBM_HAVE_GIF ? converts : unsupported;
+constexpr int gif_too_many_colours = BMP2CBM_HAVE_GIF ? too_many_colours : unsupported;
 
 const ProjectFile project_files[] = {
     {"examples/sample.bmp", converts},
@@ -361,6 +362,16 @@ const ProjectFile project_files[] = {
     {"tests/data/gif_writers/c200_gifsicle_interlaced.gif", gif_converts},
     {"tests/data/gif_writers/c200_im.gif", gif_converts},
     {"tests/data/gif_writers/c200_pil.gif", gif_converts},
+    // Animated GIF files (tests/data/gif_frames): their first frame; that of
+    // the colours_ files holds 256 colours.
+    {"tests/data/gif_frames/colours_256.gif", gif_too_many_colours},
+    {"tests/data/gif_frames/colours_over_256.gif", gif_too_many_colours},
+    {"tests/data/gif_frames/disposal_background.gif", gif_converts},
+    {"tests/data/gif_frames/disposal_background_opaque.gif", gif_converts},
+    {"tests/data/gif_frames/disposal_keep.gif", gif_converts},
+    {"tests/data/gif_frames/disposal_mixed.gif", gif_converts},
+    {"tests/data/gif_frames/disposal_none.gif", gif_converts},
+    {"tests/data/gif_frames/disposal_previous.gif", gif_converts},
     // The PNG suite, with the statuses of pngsuite_test.cpp plus one.
     {"tests/data/pngsuite/png/basi0g01.png", converts},
     {"tests/data/pngsuite/png/basi0g02.png", converts},
@@ -659,7 +670,7 @@ TEST_P(ProjectFiles, ConvertWithTheirStatusAndComeBack)
     }
     // The colours expected come from decoding the input in memory.
     IndexedImage input;
-    ASSERT_EQ(decode_picture(read_bytes(source), input), Reason::ok);
+    ASSERT_EQ(decode_indexed(read_bytes(source), input), Reason::ok);
     Bytes cbm, bmp;
     ASSERT_NO_FATAL_FAILURE(convert_back(name, cbm, bmp));
     const bool runs_stored = (cbm[1] | cbm[2] << 8) == input.width && (cbm[3] | cbm[4] << 8) == input.height;

@@ -23,9 +23,10 @@ using namespace bmp2cbm;
 
 namespace {
 
-Reason index_packed(std::uint16_t width, std::uint16_t height, const Bytes& rgb, IndexedImage& image)
+Reason index_packed(std::uint16_t width, std::uint16_t height, const Bytes& rgb, IndexedImage& image,
+                    CodePath path = code_path())
 {
-    return index_direct_colours(packed_rgb_rows(rgb.data(), width, height), image);
+    return index_direct_colours(packed_rgb_rows(rgb.data(), width, height), image, path);
 }
 
 // A picture as packed rows, top row first, red, green, blue.
@@ -62,7 +63,7 @@ Indexing reference_indexing(const DirectPicture& picture)
     Indexing result;
     result.image.width = picture.width;
     result.image.height = picture.height;
-    result.image.palette.assign(palette_block_size, 0);
+    result.image.palette.fill(0);
     std::map<std::uint32_t, std::uint8_t> index_of;
     for (const std::uint32_t k : keys) {
         const auto index = static_cast<std::uint8_t>(index_of.size());
@@ -223,15 +224,13 @@ TEST_P(ReferencePictures, IndexAsTheRuleTakenLiterallyInEveryLayoutOnEveryPath)
 {
     const DirectPicture& picture = GetParam();
     const Indexing expected = reference_indexing(picture);
-    CodePathChoice choice(CodePath::plain);
     for (const RowLayout layout : all_layouts) {
         const StoredRows stored = stored_as(picture, layout);
         for (const CodePath path : available_code_paths()) {
             SCOPED_TRACE(std::string(layout_name(layout)) + ", " + code_path_name(path));
-            choice.use(path);
             IndexedImage image;
             image.width = 3;  // left from an earlier use: replaced either way
-            ASSERT_EQ(index_direct_colours(stored.view, image), expected.reason);
+            ASSERT_EQ(index_direct_colours(stored.view, image, path), expected.reason);
             EXPECT_EQ(image.width, expected.image.width);
             EXPECT_EQ(image.height, expected.image.height);
             EXPECT_EQ(image.pixels, expected.image.pixels);
@@ -265,7 +264,6 @@ TEST(DirectColour, IsTheSameOnThePlainAndTheAvx2Path)
     if (!code_path_available(CodePath::avx2)) {
         GTEST_SKIP() << "this build or processor has no AVX2 path";
     }
-    CodePathChoice choice(CodePath::plain);
     for (const PixelBlock& block : code_path_pixel_blocks()) {
         if (block.pixels.empty()) {
             continue;
@@ -273,12 +271,10 @@ TEST(DirectColour, IsTheSameOnThePlainAndTheAvx2Path)
         SCOPED_TRACE(block.name);
         const Bytes rgb = direct_colours_of(block.pixels);
         const auto width = static_cast<std::uint16_t>(block.pixels.size());
-        choice.use(CodePath::plain);
         IndexedImage plain;
-        const Reason plain_reason = index_packed(width, 1, rgb, plain);
-        choice.use(CodePath::avx2);
+        const Reason plain_reason = index_packed(width, 1, rgb, plain, CodePath::plain);
         IndexedImage vector;
-        ASSERT_EQ(index_packed(width, 1, rgb, vector), plain_reason);
+        ASSERT_EQ(index_packed(width, 1, rgb, vector, CodePath::avx2), plain_reason);
         ASSERT_EQ(vector.pixels, plain.pixels);
         ASSERT_EQ(vector.palette, plain.palette);
     }
@@ -331,7 +327,7 @@ TEST_P(ColourCount, TakesAtMost255ReducedColours)
     } else {
         EXPECT_EQ(image.width + image.height, 0);
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
     }
 }
 
@@ -359,8 +355,9 @@ struct MemoryCase {
     Reason reason;
 };
 
-// Every allocation that fails ends the indexing with no_memory and an empty
-// image, whether it would have succeeded or found too many colours.
+// Every allocation that fails ends the indexing, at the out-of-memory
+// boundary of the public function that calls it, with no_memory and an
+// empty image, whether it would have succeeded or found too many colours.
 TEST(DirectColour, HandlesEveryFailedAllocation)
 {
     if (!allocations_can_fail()) {
@@ -378,8 +375,8 @@ TEST(DirectColour, HandlesEveryFailedAllocation)
         const std::size_t allocations = expect_every_allocation_failure_handled(
             [&c, &left_filled] {
                 IndexedImage image;
-                const Reason reason = index_packed(c.width, c.height, c.rgb, image);
-                left_filled = left_filled || (reason != Reason::ok && !(image.pixels.empty() && image.palette.empty()));
+                const Reason reason = without_bad_alloc([&] { return index_packed(c.width, c.height, c.rgb, image); });
+                left_filled = left_filled || (reason != Reason::ok && !(image.pixels.empty() && all_zero(image.palette)));
                 return reason;
             },
             c.reason);

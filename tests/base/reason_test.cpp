@@ -2,12 +2,18 @@
 // turn into exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bmp2cbm/base/reason.h"
+#include "bmp2cbm/bmp2cbm.h"
 #include "support/print_reason.h"
 
 using namespace bmp2cbm;
@@ -17,7 +23,7 @@ namespace {
 std::vector<Reason> every_reason()
 {
     std::vector<Reason> reasons;
-    for (int r = static_cast<int>(Reason::ok); r <= static_cast<int>(Reason::save_link_not_followed); ++r) {
+    for (int r = static_cast<int>(Reason::ok); r <= static_cast<int>(last_reason); ++r) {
         reasons.push_back(static_cast<Reason>(r));
     }
     return reasons;
@@ -26,7 +32,7 @@ std::vector<Reason> every_reason()
 std::vector<Category> every_category()
 {
     std::vector<Category> categories;
-    for (int c = static_cast<int>(Category::ok); c <= static_cast<int>(Category::no_pixels); ++c) {
+    for (int c = static_cast<int>(Category::ok); c <= static_cast<int>(last_category); ++c) {
         categories.push_back(static_cast<Category>(c));
     }
     return categories;
@@ -34,9 +40,9 @@ std::vector<Category> every_category()
 
 // What a value past the last one gets: the text no listed value may have.
 const std::string unknown_reason_text =
-    reason_text(static_cast<Reason>(static_cast<int>(Reason::save_link_not_followed) + 1));
+    reason_text(static_cast<Reason>(static_cast<int>(last_reason) + 1));
 const std::string unknown_category_text =
-    category_text(static_cast<Category>(static_cast<int>(Category::no_pixels) + 1));
+    category_text(static_cast<Category>(static_cast<int>(last_category) + 1));
 
 // Reasons that say the same of two kinds of file, or of a file and of a
 // record in memory, share a text on purpose.
@@ -77,7 +83,7 @@ TEST(Reasons, EachCategoryHasItsOwnTextAndEveryReasonOneOfThem)
     std::set<Category> reached;
     for (const Reason reason : every_reason()) {
         const Category category = category_of(reason);
-        EXPECT_LE(static_cast<int>(category), static_cast<int>(Category::no_pixels)) << testing::PrintToString(reason);
+        EXPECT_LE(static_cast<int>(category), static_cast<int>(last_category)) << testing::PrintToString(reason);
         reached.insert(category);
     }
     // Only ok is done; every category is some reason's.
@@ -86,13 +92,12 @@ TEST(Reasons, EachCategoryHasItsOwnTextAndEveryReasonOneOfThem)
 }
 
 // load_bmp's status: one for each category of loading; every other category
-// (the checks of a CBM file with categories of their own, saving, making a
-// picture) is LOAD_CORRUPT.
+// (saving, a record or argument refused) is LOAD_CORRUPT.
 TEST(Reasons, LoadStatusFollowsTheCategory)
 {
     const std::map<Category, LoadStatus> load_status_of_category{
         {Category::ok, LOAD_OK},
-        {Category::open_failed, LOAD_OPEN_FAILED},
+        {Category::cannot_read, LOAD_OPEN_FAILED},
         {Category::unknown_kind, LOAD_UNKNOWN_KIND},
         {Category::no_memory, LOAD_NO_MEMORY},
         {Category::truncated, LOAD_TRUNCATED},
@@ -105,6 +110,59 @@ TEST(Reasons, LoadStatusFollowsTheCategory)
         const auto found = load_status_of_category.find(category_of(reason));
         const LoadStatus expected = found == load_status_of_category.end() ? LOAD_CORRUPT : found->second;
         EXPECT_EQ(load_status_of(reason), expected) << testing::PrintToString(reason);
+    }
+}
+
+std::string text_of(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every C enumerator of bmp2cbm.h with its explicit number, in order.
+std::vector<std::pair<std::string, int>> c_reasons()
+{
+    const std::string header = text_of(SOURCE_DIR "/bmp2cbm/bmp2cbm.h");
+    std::vector<std::pair<std::string, int>> reasons;
+    const std::regex enumerator(R"(\n\s*BMP2CBM_REASON_([A-Z0-9_]+)\s*(=\s*(\d+))?\s*,)");
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), enumerator); it != std::sregex_iterator(); ++it) {
+        reasons.emplace_back((*it)[1].str(), (*it)[3].matched ? std::stoi((*it)[3].str()) : -1);
+    }
+    return reasons;
+}
+
+// The C enum numbers every reason explicitly, each number once, from 0 up
+// without a gap, and C++ gives each reason its C name's number: a reason
+// added on one side only, or numbered by its place, shows here.
+TEST(Reasons, TheCEnumNumbersEachReasonExplicitlyAndCppAgrees)
+{
+    const auto reasons = c_reasons();
+    ASSERT_EQ(reasons.size(), every_reason().size());
+    std::set<int> numbers;
+    for (const auto& [name, number] : reasons) {
+        EXPECT_GE(number, 0) << name << " has no explicit number";
+        EXPECT_TRUE(numbers.insert(number).second) << name << " reuses " << number;
+    }
+    EXPECT_EQ(*numbers.rbegin(), static_cast<int>(last_reason));
+    const std::string cpp = text_of(SOURCE_DIR "/bmp2cbm/bmp2cbm.hpp");
+    for (const auto& [name, number] : reasons) {
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_NE(cpp.find("    " + lower + " = BMP2CBM_REASON_" + name + ","), std::string::npos)
+            << "no C++ reason " << lower << " for BMP2CBM_REASON_" << name;
+    }
+}
+
+// The C interface's text and category of each reason are the C++ ones.
+TEST(Reasons, TheCInterfaceGivesTheSameTextAndCategory)
+{
+    for (const Reason reason : every_reason()) {
+        const auto number = static_cast<bmp2cbm_reason>(reason);
+        EXPECT_STREQ(bmp2cbm_reason_text(number), reason_text(reason));
+        EXPECT_EQ(static_cast<int>(bmp2cbm_category(number)), static_cast<int>(category_of(reason)));
+        EXPECT_STREQ(bmp2cbm_category_text(bmp2cbm_category(number)), category_text(category_of(reason)));
     }
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "bmp2cbm/bmp/bmp_decode.h"
-#include "bmp2cbm/bmp/bmp_file.h"
+#include "bmp2cbm/bmp2cbm.hpp"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/prefixes.h"
@@ -639,12 +640,12 @@ TEST_P(Refusals, GiveTheirReasonAndLeaveTheImageEmpty)
     image.width = 9;
     image.height = 9;
     image.pixels.assign(81, 7);
-    image.palette.assign(palette_block_size, 7);
+    image.palette.fill(7);
     EXPECT_EQ(decode_bmp(GetParam().file, image), GetParam().reason);
     EXPECT_EQ(image.width, 0);
     EXPECT_EQ(image.height, 0);
     EXPECT_TRUE(image.pixels.empty());
-    EXPECT_TRUE(image.palette.empty());
+    EXPECT_TRUE(all_zero(image.palette));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refusals, testing::ValuesIn(refusal_cases()),

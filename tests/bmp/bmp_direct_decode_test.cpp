@@ -9,8 +9,10 @@
 
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
+#include "support/indexed.h"
 #include "support/prefixes.h"
 #include "support/print_reason.h"
 
@@ -298,7 +300,7 @@ TEST_P(DirectRefusals, GiveTheirReasonToBothDecoders)
     EXPECT_EQ(decode_bmp_samples(GetParam().file, samples), expected);
     if (expected != Reason::ok) {
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
         EXPECT_EQ(samples.width, 0);
         EXPECT_TRUE(samples.rgb.empty());
     } else {
@@ -335,7 +337,7 @@ TEST(DirectColours, MoreThan255ReducedColoursAreTooMany)
     const Bytes too_many = picture_of_colours(256);
     EXPECT_EQ(decode_bmp(too_many, image), Reason::too_many_colours);
     EXPECT_TRUE(image.pixels.empty());
-    EXPECT_TRUE(image.palette.empty());
+    EXPECT_TRUE(all_zero(image.palette));
     // The samples are still there to look at.
     EXPECT_EQ(samples_of(too_many).rgb.size(), 3u * 257);
 }

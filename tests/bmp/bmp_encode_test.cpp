@@ -5,10 +5,12 @@
 
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp/bmp_encode.h"
-#include "bmp2cbm/bmp/bmp_file.h"
+#include "bmp2cbm/bmp2cbm.hpp"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/bmp_fields.h"
 #include "support/bytes.h"
+#include "support/indexed.h"
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"
 
@@ -19,7 +21,7 @@ namespace {
 Bytes serialized(const IndexedImage& image, std::size_t table_size)
 {
     Bytes bytes;
-    EXPECT_EQ(serialize_bmp(image, table_size, bytes), Reason::ok);
+    EXPECT_EQ(encode_bmp(view_of(image, table_size), bytes), Reason::ok);
     return bytes;
 }
 
@@ -160,7 +162,7 @@ TEST(BmpWriter, APictureWithoutPixelsGetsOneBlackEntryForAnEmptyTable)
 TEST(BmpWriter, AComponentBehindTheTableIsNotLookedAt)
 {
     Bytes bytes;
-    EXPECT_EQ(serialize_bmp(with_component(3, 200), 1, bytes), Reason::ok);
+    EXPECT_EQ(encode_bmp(view_of(with_component(3, 200), 1), bytes), Reason::ok);
 }
 
 }  // namespace

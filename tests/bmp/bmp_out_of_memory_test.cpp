@@ -10,10 +10,12 @@
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
 #include "bmp2cbm/bmp/bmp_encode.h"
-#include "bmp2cbm/bmp/bmp_file.h"
+#include "bmp2cbm/bmp2cbm.hpp"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
+#include "support/indexed.h"
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"
 
@@ -34,30 +36,32 @@ Attempt decoding(Bytes file)
         image.height = 9;
         const Reason reason = decode_bmp(file, image);
         if (reason != Reason::ok) {
-            EXPECT_TRUE(image.width == 0 && image.height == 0 && image.pixels.empty() && image.palette.empty());
+            EXPECT_TRUE(image.width == 0 && image.height == 0 && image.pixels.empty() && all_zero(image.palette));
         }
         return reason;
     };
 }
 
-Attempt decoding_samples(Bytes file)
+// The picture as the file holds it, before it is fitted.
+Attempt decoding_picture(Bytes file)
 {
     return [file = std::move(file)] {
-        DirectSamples samples;
-        samples.width = 9;
-        const Reason reason = decode_bmp_samples(file, samples);
+        Picture picture;
+        picture.width = 9;
+        const Reason reason = decode_picture(file, picture);
         if (reason != Reason::ok) {
-            EXPECT_TRUE(samples.width == 0 && samples.height == 0 && samples.rgb.empty());
+            EXPECT_TRUE(picture.width == 0 && picture.height == 0 && picture.pixels.empty() &&
+                        picture.indices.empty() && picture.table.empty());
         }
         return reason;
     };
 }
 
-Attempt serializing(IndexedImage image, std::size_t table_size)
+Attempt serializing(const IndexedImage& image, std::size_t table_size)
 {
-    return [image = std::move(image), table_size] {
+    return [view = view_of(image, table_size)] {
         Bytes bytes;
-        const Reason reason = serialize_bmp(image, table_size, bytes);
+        const Reason reason = encode_bmp(view, bytes);
         if (reason != Reason::ok) {
             EXPECT_TRUE(bytes.empty());
         }
@@ -110,18 +114,19 @@ std::vector<MemoryCase> memory_cases()
         pixels[i] = static_cast<std::uint8_t>(i * 13);
     }
     return {
-        // The palette and the pixel block.
-        {"Palettized", decoding(make_bmp(standard_bmp(5, 4, pixels))), Reason::ok, 2},
-        {"Rle8", decoding(rle8_file()), Reason::ok, 2},
+        // The pixel block (the palette is part of the record).
+        {"Palettized", decoding(make_bmp(standard_bmp(5, 4, pixels))), Reason::ok, 1},
+        {"Rle8", decoding(rle8_file()), Reason::ok, 1},
         // The blocks of the palette rule, which reads the rows in place.
-        {"Direct24", decoding(direct_file(5, 4, 24, 0x040404)), Reason::ok, 3},
+        {"Direct24", decoding(direct_file(5, 4, 24, 0x040404)), Reason::ok, 2},
         // The rows converted to samples, then the palette rule's blocks.
-        {"BitFields16", decoding(direct_file(5, 4, 16, 0x0821, {0xF800, 0x07E0, 0x001F})), Reason::ok, 4},
-        {"Default32", decoding(direct_file(5, 4, 32, 0x040404)), Reason::ok, 4},
+        {"BitFields16", decoding(direct_file(5, 4, 16, 0x0821, {0xF800, 0x07E0, 0x001F})), Reason::ok, 3},
+        {"Default32", decoding(direct_file(5, 4, 32, 0x040404)), Reason::ok, 3},
         // Refused only once the colours are counted.
-        {"Direct24TooManyColours", decoding(direct_file(300, 1, 24, 0x000104)), Reason::too_many_colours, 3},
-        {"Samples16", decoding_samples(direct_file(5, 4, 16, 0x0421)), Reason::ok, 1},
-        {"Samples24", decoding_samples(direct_file(5, 4, 24, 0x040404)), Reason::ok, 1},
+        {"Direct24TooManyColours", decoding(direct_file(300, 1, 24, 0x000104)), Reason::too_many_colours, 2},
+        {"Picture16", decoding_picture(direct_file(5, 4, 16, 0x0421)), Reason::ok, 1},
+        {"Picture24", decoding_picture(direct_file(5, 4, 24, 0x040404)), Reason::ok, 1},
+        {"PicturePalettized", decoding_picture(make_bmp(standard_bmp(5, 4, pixels))), Reason::ok, 2},
         {"Serialize", serializing(indexed_image(5, 4, pixels), 256), Reason::ok, 1},
         {"SerializeWithoutPixels", serializing(indexed_image(7, 0, {}), 0), Reason::ok, 1},
     };
@@ -150,11 +155,11 @@ TEST(SavingOutOfMemory, LeavesThePathAsItWasAndNoFileBehind)
     const std::filesystem::path path = scratch.path / "out.bmp";
     const std::string name = path.string();
     write_bytes(path, {'o', 'l', 'd'});
-    const IndexedImage image = indexed_image(3, 2, {0, 1, 2, 2, 1, 0});
+    const ViewImage image = view_of(indexed_image(3, 2, {0, 1, 2, 2, 1, 0}), 3);
     bool replaced_early = false;
     expect_every_allocation_failure_handled(
         [&] {
-            const Reason reason = save_bmp(name, image, 3);
+            const Reason reason = save_bmp(name, image);
             // The size of the file, without allocating: 3 until it is replaced.
             std::error_code error;
             replaced_early = replaced_early || (reason != Reason::ok && std::filesystem::file_size(path, error) != 3);
@@ -163,7 +168,7 @@ TEST(SavingOutOfMemory, LeavesThePathAsItWasAndNoFileBehind)
         Reason::ok);
     EXPECT_FALSE(replaced_early);
     Bytes expected;
-    ASSERT_EQ(serialize_bmp(image, 3, expected), Reason::ok);
+    ASSERT_EQ(encode_bmp(image, expected), Reason::ok);
     EXPECT_EQ(read_bytes(path), expected);
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"out.bmp"}));
 }

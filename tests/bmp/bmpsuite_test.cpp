@@ -9,11 +9,13 @@
 #include <set>
 #include <string>
 
+#include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/bmp/bmp_decode_internal.h"
-#include "bmp2cbm/base/direct_colour_internal.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bytes.h"
+#include "support/indexed.h"
 #include "support/prefixes.h"
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"
@@ -203,7 +205,7 @@ TEST_P(SuiteFiles, DecodeWithTheirReason)
     }
     if (decoded.reason != Reason::ok) {
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
         return;
     }
     EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);

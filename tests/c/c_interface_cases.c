@@ -1,13 +1,15 @@
 /* The rules every function of the C interface keeps, case by case: the
-   statuses and their texts, output buffers that are too small or missing,
+   reasons and their texts, the options and their size, output buffers that
+   are too small or missing,
    inputs that are missing, results left at 0 after a failure, and the
    largest outputs the constants promise room for.
 
      c_interface_cases PICTURE
 
    PICTURE is a picture that converts with stored runs (examples/sample.bmp). */
-#include <bmp2cbm/c.h>
+#include <bmp2cbm/bmp2cbm.h>
 
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -18,27 +20,61 @@ static unsigned char pixels[BMP2CBM_MAX_PIXELS];
 static unsigned char palette[BMP2CBM_PALETTE_SIZE];
 static unsigned char bmp[BMP2CBM_BMP_MAX_SIZE];
 
-static void status_texts(void)
+static void reason_texts(void)
 {
-    check(strcmp(bmp2cbm_version(), BMP2CBM_VERSION) == 0, "bmp2cbm_version is the header's version",
-          bmp2cbm_version());
-    const char *unknown = bmp2cbm_status_text(13);
-    check(unknown != NULL && bmp2cbm_status_text(-1) != NULL && bmp2cbm_status_text(1000) != NULL,
-          "a status bmp2cbm does not have has a text", "13, -1, 1000");
-    for (int status = BMP2CBM_STATUS_OK; status <= BMP2CBM_STATUS_NOT_PRINTED; ++status) {
-        const char *text = bmp2cbm_status_text(status);
-        check(text != NULL && text[0] != '\0' && strcmp(text, unknown) != 0, "each status has a text of its own",
+    check(strcmp(bmp2cbm_version(), "2.0.0") == 0, "bmp2cbm_version", bmp2cbm_version());
+    const char *unknown = bmp2cbm_reason_text((enum bmp2cbm_reason)1000);
+    check(unknown != NULL && unknown[0] != '\0', "a reason the library does not have has a text", "1000");
+    for (int reason = BMP2CBM_REASON_OK; reason <= BMP2CBM_REASON_NULL_INPUT; ++reason) {
+        const char *text = bmp2cbm_reason_text((enum bmp2cbm_reason)reason);
+        check(text != NULL && text[0] != '\0' && strcmp(text, unknown) != 0, "each reason has a text",
               text != NULL ? text : "NULL");
-        for (int other = BMP2CBM_STATUS_OK; other < status; ++other) {
-            check(text == NULL || strcmp(text, bmp2cbm_status_text(other)) != 0, "no two statuses share a text",
-                  text != NULL ? text : "NULL");
-        }
+        const char *category = bmp2cbm_category_text(bmp2cbm_category((enum bmp2cbm_reason)reason));
+        check(category != NULL && category[0] != '\0', "each reason's category has a text", text);
     }
-    /* bmp2cbm --check prints these. */
-    check(strcmp(bmp2cbm_status_text(BMP2CBM_STATUS_TRUNCATED), "truncated") == 0, "status 5 is truncated",
-          bmp2cbm_status_text(BMP2CBM_STATUS_TRUNCATED));
-    check(strcmp(bmp2cbm_status_text(BMP2CBM_STATUS_CORRUPT), "corrupt") == 0, "status 8 is corrupt",
-          bmp2cbm_status_text(BMP2CBM_STATUS_CORRUPT));
+    check(bmp2cbm_category(BMP2CBM_REASON_BMP_TRUNCATED_PIXELS) == BMP2CBM_CATEGORY_TRUNCATED &&
+              strcmp(bmp2cbm_category_text(BMP2CBM_CATEGORY_TRUNCATED), "truncated") == 0,
+          "a truncated BMP is truncated", "bmp2cbm_category");
+    check(bmp2cbm_category(BMP2CBM_REASON_BUFFER_TOO_SMALL) == BMP2CBM_CATEGORY_BAD_ARGUMENT,
+          "a buffer too small is a bad argument", "bmp2cbm_category");
+}
+
+/* The defaults convert as no options do; an older caller's smaller struct
+   takes the defaults for the fields it lacks, whatever lies behind it. */
+static void option_cases(const struct file_bytes *sample)
+{
+    static unsigned char other[BMP2CBM_CBM_MAX_SIZE];
+    size_t size = 0;
+    size_t other_size = 0;
+    unsigned long length = 0;
+    struct bmp2cbm_options options;
+    memset(&options, 0xA5, sizeof options);
+    bmp2cbm_options_init(&options);
+    check(options.size == sizeof options && options.colours == 0 && options.alpha_threshold == 128 &&
+              options.frame == 1 && options.palette == NULL,
+          "bmp2cbm_options_init sets the size and the defaults", "");
+    check(bmp2cbm_convert(sample->data, sample->size, NULL, cbm, sizeof cbm, &size, &length) == 0 &&
+              bmp2cbm_convert(sample->data, sample->size, &options, other, sizeof other, &other_size, &length) == 0 &&
+              size == other_size && memcmp(cbm, other, size) == 0,
+          "the default options convert as NULL does", "");
+
+    struct bmp2cbm_options older;
+    memset(&older, 0xA5, sizeof older);
+    older.size = offsetof(struct bmp2cbm_options, colours);
+    check(bmp2cbm_convert(sample->data, sample->size, &older, other, sizeof other, &other_size, &length) == 0 &&
+              size == other_size && memcmp(cbm, other, size) == 0,
+          "a struct that ends before colours takes the defaults", "");
+
+    bmp2cbm_options_init(&options);
+    options.colours = 1;
+    check(bmp2cbm_convert(sample->data, sample->size, &options, cbm, sizeof cbm, &size, &length) ==
+              BMP2CBM_REASON_BAD_OPTIONS && size == 0 && length == 0,
+          "a value no option has", "colours 1");
+    bmp2cbm_options_init(&options);
+    options.dither = 7;
+    check(bmp2cbm_convert(sample->data, sample->size, &options, cbm, sizeof cbm, &size, &length) ==
+              BMP2CBM_REASON_BAD_OPTIONS,
+          "a dither no option has", "dither 7");
 }
 
 struct convert_case {
@@ -47,25 +83,25 @@ struct convert_case {
     size_t picture_size;       /* ... with this size; otherwise the sample's size */
     int null_cbm;              /* the buffer is NULL ... */
     long capacity_change;      /* ... or the file's size changed by this much */
-    int status;                /* expected */
+    enum bmp2cbm_reason reason;  /* expected */
     int sizes_reported;        /* *cbm_size and *encoded_length are the sample's */
 };
 
 static void convert_cases(const struct file_bytes *sample)
 {
     size_t size = 0;
-    long length = 0;
-    check(bmp2cbm_convert(sample->data, sample->size, cbm, sizeof cbm, &size, &length) == 0 && size > 8 &&
+    unsigned long length = 0;
+    check(bmp2cbm_convert(sample->data, sample->size, NULL, cbm, sizeof cbm, &size, &length) == 0 && size > 8 &&
               length > 0,
           "the sample converts", "");
     const size_t sample_cbm_size = size;
-    const long sample_length = length;
+    const unsigned long sample_length = length;
     static const struct convert_case cases[] = {
-        {"exact capacity", 0, 0, 0, 0, BMP2CBM_STATUS_OK, 1},
-        {"capacity one byte short", 0, 0, 0, -1, BMP2CBM_STATUS_WRITE_FAILED, 1},
-        {"no buffer asks for the size", 0, 0, 1, 0, BMP2CBM_STATUS_WRITE_FAILED, 1},
-        {"no picture of a nonzero size", 1, 10, 0, 0, BMP2CBM_STATUS_CANNOT_READ, 0},
-        {"no picture of size 0 is an empty file", 1, 0, 0, 0, BMP2CBM_STATUS_TRUNCATED, 0},
+        {"exact capacity", 0, 0, 0, 0, BMP2CBM_REASON_OK, 1},
+        {"capacity one byte short", 0, 0, 0, -1, BMP2CBM_REASON_BUFFER_TOO_SMALL, 1},
+        {"no buffer asks for the size", 0, 0, 1, 0, BMP2CBM_REASON_BUFFER_TOO_SMALL, 1},
+        {"no picture of a nonzero size", 1, 10, 0, 0, BMP2CBM_REASON_NULL_INPUT, 0},
+        {"no picture of size 0 is an empty file", 1, 0, 0, 0, BMP2CBM_REASON_EMPTY_FILE, 0},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const struct convert_case *c = &cases[i];
@@ -73,20 +109,20 @@ static void convert_cases(const struct file_bytes *sample)
         size = 12345;
         length = 12345;
         const size_t capacity = c->null_cbm ? 0 : (size_t)((long)sample_cbm_size + c->capacity_change);
-        const int status = bmp2cbm_convert(c->null_picture ? NULL : sample->data,
-                                           c->null_picture ? c->picture_size : sample->size,
-                                           c->null_cbm ? NULL : cbm, capacity, &size, &length);
-        check(status == c->status, "the status", c->name);
+        const enum bmp2cbm_reason status = bmp2cbm_convert(c->null_picture ? NULL : sample->data,
+                                                           c->null_picture ? c->picture_size : sample->size, NULL,
+                                                           c->null_cbm ? NULL : cbm, capacity, &size, &length);
+        check(status == c->reason, "the reason", c->name);
         check(c->sizes_reported ? size == sample_cbm_size && length == sample_length : size == 0 && length == 0,
               "the size and length reported", c->name);
         /* Nothing is written unless it all fits. */
         check(status == 0 || cbm[0] == 0xA5, "the buffer is untouched", c->name);
     }
-    check(bmp2cbm_convert(sample->data, sample->size, cbm, sizeof cbm, NULL, NULL) == 0,
+    check(bmp2cbm_convert(sample->data, sample->size, NULL, cbm, sizeof cbm, NULL, NULL) == 0,
           "results that are not wanted may be NULL", "bmp2cbm_convert");
     static const unsigned char not_a_picture[] = "hello";
-    check(bmp2cbm_convert(not_a_picture, sizeof not_a_picture, cbm, sizeof cbm, &size, &length) ==
-              BMP2CBM_STATUS_UNKNOWN_KIND,
+    check(bmp2cbm_convert(not_a_picture, sizeof not_a_picture, NULL, cbm, sizeof cbm, &size, &length) ==
+              BMP2CBM_REASON_UNKNOWN_KIND,
           "bytes of no kind that is read", "hello");
 }
 
@@ -94,21 +130,26 @@ static void decode_cases(const struct file_bytes *sample)
 {
     unsigned width = 0;
     unsigned height = 0;
-    check(bmp2cbm_decode_picture(sample->data, sample->size, pixels, sizeof pixels, palette, &width, &height) == 0,
+    size_t count = 0;
+    check(bmp2cbm_decode_picture(sample->data, sample->size, &width, &height, palette, pixels, sizeof pixels,
+                                 &count) == 0 &&
+              count == (size_t)width * height,
           "the sample decodes", "");
-    const size_t count = (size_t)width * height;
+    const size_t needed = count;
     width = height = 12345;
+    count = 12345;
     pixels[0] = 0xA5;
-    check(bmp2cbm_decode_picture(sample->data, sample->size, pixels, count - 1, palette, &width, &height) ==
-              BMP2CBM_STATUS_WRITE_FAILED,
+    check(bmp2cbm_decode_picture(sample->data, sample->size, &width, &height, palette, pixels, needed - 1, &count) ==
+              BMP2CBM_REASON_BUFFER_TOO_SMALL,
           "pixels one short", "bmp2cbm_decode_picture");
-    check((size_t)width * height == count && pixels[0] == 0xA5, "the size is reported, the pixels untouched",
-          "bmp2cbm_decode_picture");
-    check(bmp2cbm_decode_picture(sample->data, sample->size, pixels, count, NULL, NULL, NULL) == 0,
+    check((size_t)width * height == needed && count == needed && pixels[0] == 0xA5,
+          "the size and count are reported, the pixels untouched", "bmp2cbm_decode_picture");
+    check(bmp2cbm_decode_picture(sample->data, sample->size, NULL, NULL, NULL, pixels, needed, NULL) == 0,
           "exact capacity, no palette or size wanted", "bmp2cbm_decode_picture");
-    check(bmp2cbm_decode_picture(sample->data, 8, pixels, count, palette, &width, &height) ==
-              BMP2CBM_STATUS_TRUNCATED && width == 0 && height == 0,
-          "a cut picture: its status, and the size 0", "bmp2cbm_decode_picture");
+    check(bmp2cbm_decode_picture(sample->data, 8, &width, &height, palette, pixels, needed, &count) ==
+              BMP2CBM_REASON_BMP_TRUNCATED_HEADERS &&
+              width == 0 && height == 0 && count == 0,
+          "a cut picture: its reason, and the size 0", "bmp2cbm_decode_picture");
 }
 
 /* A CBM file of 1 x 65,535 pixels in 255 colours, 257 pixels of each: the
@@ -141,47 +182,48 @@ static size_t tallest_cbm(void)
 static void cbm_cases(void)
 {
     const size_t size = tallest_cbm();
-    struct bmp2cbm_cbm_header header;
-    check(bmp2cbm_read_cbm_header(cbm, size, &header) == 0 && header.width == 1 && header.height == 65535 &&
-              header.colour_count == 255 && header.data_length == 1020,
-          "the header of the tallest picture", "bmp2cbm_read_cbm_header");
-    check(bmp2cbm_read_cbm_header(cbm, size, NULL) == 0, "a header not wanted", "bmp2cbm_read_cbm_header");
-
+    struct bmp2cbm_cbm_info info;
     size_t count = 0;
+    check(bmp2cbm_read_cbm(cbm, size, &info, NULL, NULL, 0, &count) == BMP2CBM_REASON_BUFFER_TOO_SMALL &&
+              info.width == 1 && info.height == 65535 && info.colour_count == 255 && info.data_length == 1020 &&
+              count == BMP2CBM_MAX_PIXELS,
+          "no buffer: the numbers of the tallest picture, and the count needed", "bmp2cbm_read_cbm");
     pixels[0] = 0xA5;
-    check(bmp2cbm_read_cbm_pixels(cbm, size, pixels, BMP2CBM_MAX_PIXELS - 1, &count) == BMP2CBM_STATUS_WRITE_FAILED &&
+    check(bmp2cbm_read_cbm(cbm, size, NULL, NULL, pixels, BMP2CBM_MAX_PIXELS - 1, &count) ==
+              BMP2CBM_REASON_BUFFER_TOO_SMALL &&
               count == BMP2CBM_MAX_PIXELS && pixels[0] == 0xA5,
-          "pixels one short: the count needed, the pixels untouched", "bmp2cbm_read_cbm_pixels");
-    check(bmp2cbm_read_cbm_pixels(cbm, size, pixels, BMP2CBM_MAX_PIXELS, &count) == 0 && count == 65535 &&
-              pixels[256] == 0 && pixels[257] == 1 && pixels[65534] == 254,
-          "the tallest picture's pixels", "bmp2cbm_read_cbm_pixels");
+          "pixels one short: the count needed, the pixels untouched", "bmp2cbm_read_cbm");
+    check(bmp2cbm_read_cbm(cbm, size, NULL, palette, pixels, BMP2CBM_MAX_PIXELS, &count) == 0 && count == 65535 &&
+              pixels[256] == 0 && pixels[257] == 1 && pixels[65534] == 254 && palette[3 * 254 + 2] == 63 &&
+              palette[3 * 255] == 0,
+          "the tallest picture's pixels and palette, zero behind", "bmp2cbm_read_cbm");
 
     size_t bmp_size = 0;
-    check(bmp2cbm_write_viewer_bmp(cbm, size, NULL, 0, &bmp_size) == BMP2CBM_STATUS_WRITE_FAILED &&
+    check(bmp2cbm_view_bmp(cbm, size, NULL, 0, &bmp_size) == BMP2CBM_REASON_BUFFER_TOO_SMALL &&
               bmp_size == BMP2CBM_BMP_MAX_SIZE,
-          "the largest viewer BMP is BMP2CBM_BMP_MAX_SIZE bytes", "bmp2cbm_write_viewer_bmp");
-    check(bmp2cbm_write_viewer_bmp(cbm, size, bmp, BMP2CBM_BMP_MAX_SIZE - 1, &bmp_size) ==
-              BMP2CBM_STATUS_WRITE_FAILED,
-          "one byte short", "bmp2cbm_write_viewer_bmp");
-    check(bmp2cbm_write_viewer_bmp(cbm, size, bmp, sizeof bmp, &bmp_size) == 0 && bmp[0] == 'B' && bmp[1] == 'M',
-          "room for the largest", "bmp2cbm_write_viewer_bmp");
+          "the largest viewer BMP is BMP2CBM_BMP_MAX_SIZE bytes", "bmp2cbm_view_bmp");
+    check(bmp2cbm_view_bmp(cbm, size, bmp, BMP2CBM_BMP_MAX_SIZE - 1, &bmp_size) == BMP2CBM_REASON_BUFFER_TOO_SMALL,
+          "one byte short", "bmp2cbm_view_bmp");
+    check(bmp2cbm_view_bmp(cbm, size, bmp, sizeof bmp, &bmp_size) == 0 && bmp[0] == 'B' && bmp[1] == 'M',
+          "room for the largest", "bmp2cbm_view_bmp");
+    size_t png_size = 0;
+    check(bmp2cbm_view_png(cbm, size, NULL, 0, &png_size) == BMP2CBM_REASON_BUFFER_TOO_SMALL && png_size > 8,
+          "a PNG's size is asked for", "bmp2cbm_view_png");
 
     /* A fault: every result at 0. */
     cbm[8] = 64;
-    header.width = 7;
+    info.width = 7;
     count = 7;
     bmp_size = 7;
-    check(bmp2cbm_read_cbm_header(cbm, size, &header) == BMP2CBM_STATUS_CORRUPT && header.width == 0 &&
-              header.height == 0 && header.colour_count == 0 && header.data_length == 0,
-          "a component of 64: corrupt, the header 0", "bmp2cbm_read_cbm_header");
-    check(bmp2cbm_read_cbm_palette(cbm, size, palette) == BMP2CBM_STATUS_CORRUPT, "a component of 64",
-          "bmp2cbm_read_cbm_palette");
-    check(bmp2cbm_read_cbm_pixels(cbm, size, pixels, sizeof pixels, &count) == BMP2CBM_STATUS_CORRUPT && count == 0,
-          "a component of 64: corrupt, the count 0", "bmp2cbm_read_cbm_pixels");
-    check(bmp2cbm_write_viewer_bmp(cbm, size, bmp, sizeof bmp, &bmp_size) == BMP2CBM_STATUS_CORRUPT && bmp_size == 0,
-          "a component of 64: corrupt, the size 0", "bmp2cbm_write_viewer_bmp");
-    check(bmp2cbm_read_cbm_header(NULL, 8, &header) == BMP2CBM_STATUS_CANNOT_READ, "no file of a nonzero size",
-          "bmp2cbm_read_cbm_header");
+    check(bmp2cbm_read_cbm(cbm, size, &info, palette, pixels, sizeof pixels, &count) ==
+              BMP2CBM_REASON_CBM_BAD_COMPONENT &&
+              info.width == 0 && info.height == 0 && info.colour_count == 0 && info.data_length == 0 && count == 0,
+          "a component of 64: its reason, the numbers 0", "bmp2cbm_read_cbm");
+    check(bmp2cbm_view_bmp(cbm, size, bmp, sizeof bmp, &bmp_size) == BMP2CBM_REASON_CBM_BAD_COMPONENT &&
+              bmp_size == 0,
+          "a component of 64: its reason, the size 0", "bmp2cbm_view_bmp");
+    check(bmp2cbm_read_cbm(NULL, 8, &info, NULL, NULL, 0, NULL) == BMP2CBM_REASON_NULL_INPUT,
+          "no file of a nonzero size", "bmp2cbm_read_cbm");
 }
 
 int main(int argc, char **argv)
@@ -195,7 +237,8 @@ int main(int argc, char **argv)
     if (sample.data == NULL) {
         return 1;
     }
-    status_texts();
+    reason_texts();
+    option_cases(&sample);
     convert_cases(&sample);
     decode_cases(&sample);
     cbm_cases();

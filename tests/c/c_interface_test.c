@@ -11,13 +11,14 @@
    - decoded by bmp2cbm_decode_picture and the C++ interface: the same
      status, size, pixels and palette.
    Each CBM file converted, and a damaged copy of it (a different damage
-   for each picture in turn), is read by bmp2cbm_read_cbm_header, _palette,
-   _pixels and bmp2cbm_write_viewer_bmp, by the C++ interface and by the
-   cbm2bmp command: the same statuses, numbers, palette, pixels and BMP
-   bytes. */
+   for each picture in turn), is read by bmp2cbm_read_cbm and shown by
+   bmp2cbm_view_bmp and bmp2cbm_view_png, by the C++ interface and by the
+   cbm2bmp command: the same reasons, numbers, palette, pixels and BMP and
+   PNG bytes. Reasons are compared as numbers with the C++ ones; with the
+   commands, through the exit status of their category. */
 #define _POSIX_C_SOURCE 200809L
 
-#include <bmp2cbm/c.h>
+#include <bmp2cbm/bmp2cbm.h>
 
 #include <dirent.h>
 #include <stdio.h>
@@ -33,6 +34,27 @@ static unsigned char cbm_bytes[BMP2CBM_CBM_MAX_SIZE];
 static unsigned char pixels[BMP2CBM_MAX_PIXELS];
 static unsigned char palette[BMP2CBM_PALETTE_SIZE];
 static unsigned char bmp_bytes[BMP2CBM_BMP_MAX_SIZE];
+static unsigned char png_bytes[2 * BMP2CBM_BMP_MAX_SIZE];
+
+/* bmp2cbm's exit status for a reason: that of its category. */
+static int converter_status_of(enum bmp2cbm_reason reason)
+{
+    static const int statuses[] = {
+        0,   /* ok */
+        2,   /* cannot read */
+        3,   /* unknown kind */
+        4,   /* no memory */
+        5,   /* truncated */
+        6,   /* unsupported */
+        7,   /* too large */
+        8,   /* corrupt */
+        9,   /* too many colours */
+        11,  /* cannot write */
+        8,   /* bad argument */
+    };
+    const int category = (int)bmp2cbm_category(reason);
+    return category >= 0 && category < (int)(sizeof statuses / sizeof statuses[0]) ? statuses[category] : -1;
+}
 
 /* The fixtures: paths below the directories given, in the order found. */
 static char **fixtures = NULL;
@@ -154,14 +176,15 @@ static void compare_picture(const char *fixture, const char *copy, char *bmp2cbm
         return;
     }
     size_t cbm_size = 0;
-    long length = -1;
-    const int status = bmp2cbm_convert(picture.data, picture.size, cbm_bytes, sizeof cbm_bytes, &cbm_size, &length);
+    unsigned long length = 0;
+    const enum bmp2cbm_reason status =
+        bmp2cbm_convert(picture.data, picture.size, NULL, cbm_bytes, sizeof cbm_bytes, &cbm_size, &length);
     check(status == read_number(with_suffix(copy, ".convert.status")), "bmp2cbm_convert: the C++ interface's status",
           fixture);
     char printed[32];
-    snprintf(printed, sizeof printed, "%ld", length);
+    snprintf(printed, sizeof printed, "%lu", length);
     if (status == 0) {
-        check(length == read_number(with_suffix(copy, ".convert.length")),
+        check((long)length == read_number(with_suffix(copy, ".convert.length")),
               "bmp2cbm_convert: the C++ interface's encoded length", fixture);
         check(same_bytes(cbm_bytes, cbm_size, with_suffix(copy, ".convert.cbm")),
               "bmp2cbm_convert: the C++ interface's CBM bytes", fixture);
@@ -169,7 +192,8 @@ static void compare_picture(const char *fixture, const char *copy, char *bmp2cbm
 
     char *const command[] = {bmp2cbm, (char *)copy, NULL};
     const int command_status = run_program(command, with_suffix(copy, ".printed"));
-    check(status == command_status, "bmp2cbm_convert: the status of the bmp2cbm command", fixture);
+    check(converter_status_of(status) == command_status, "bmp2cbm_convert: the status of the bmp2cbm command",
+          fixture);
     if (status == 0 && command_status == 0) {
         check(same_text(printed, with_suffix(copy, ".printed")), "bmp2cbm_convert: the length bmp2cbm prints",
               fixture);
@@ -180,8 +204,9 @@ static void compare_picture(const char *fixture, const char *copy, char *bmp2cbm
 
     unsigned width = 0;
     unsigned height = 0;
-    const int decoded = bmp2cbm_decode_picture(picture.data, picture.size, pixels, sizeof pixels, palette, &width,
-                                               &height);
+    size_t decoded_count = 0;
+    const int decoded = bmp2cbm_decode_picture(picture.data, picture.size, &width, &height, palette, pixels,
+                                               sizeof pixels, &decoded_count);
     check(decoded == read_number(with_suffix(copy, ".decode.status")),
           "bmp2cbm_decode_picture: the C++ interface's status", fixture);
     if (decoded == 0) {
@@ -189,7 +214,8 @@ static void compare_picture(const char *fixture, const char *copy, char *bmp2cbm
         snprintf(size, sizeof size, "%u %u", width, height);
         check(same_text(size, with_suffix(copy, ".decode.size")), "bmp2cbm_decode_picture: the C++ interface's size",
               fixture);
-        check(same_bytes(pixels, (size_t)width * height, with_suffix(copy, ".decode.pixels")),
+        check(decoded_count == (size_t)width * height, "bmp2cbm_decode_picture: the pixel count", fixture);
+        check(same_bytes(pixels, decoded_count, with_suffix(copy, ".decode.pixels")),
               "bmp2cbm_decode_picture: the C++ interface's pixels", fixture);
         check(same_bytes(palette, sizeof palette, with_suffix(copy, ".decode.palette")),
               "bmp2cbm_decode_picture: the C++ interface's palette", fixture);
@@ -204,39 +230,44 @@ static void compare_cbm(const char *fixture, const char *path, char *cbm2bmp)
         check(0, "the CBM file can be read", path);
         return;
     }
-    struct bmp2cbm_cbm_header header;
-    const int status = bmp2cbm_read_cbm_header(cbm.data, cbm.size, &header);
-    check(status == read_number(with_suffix(path, ".read.status")), "bmp2cbm_read_cbm_header: the C++ status",
-          fixture);
-    check(bmp2cbm_read_cbm_palette(cbm.data, cbm.size, palette) == status,
-          "bmp2cbm_read_cbm_palette: the status of the header", fixture);
+    struct bmp2cbm_cbm_info info;
     size_t pixel_count = 0;
-    check(bmp2cbm_read_cbm_pixels(cbm.data, cbm.size, pixels, sizeof pixels, &pixel_count) == status,
-          "bmp2cbm_read_cbm_pixels: the status of the header", fixture);
+    const int status = bmp2cbm_read_cbm(cbm.data, cbm.size, &info, palette, pixels, sizeof pixels, &pixel_count);
+    check(status == read_number(with_suffix(path, ".read.status")), "bmp2cbm_read_cbm: the C++ reason", fixture);
     if (status == 0) {
         char numbers[128];
-        snprintf(numbers, sizeof numbers, "%u %u %u %u", header.width, header.height, header.colour_count,
-                 header.data_length);
-        check(same_text(numbers, with_suffix(path, ".read.header")), "bmp2cbm_read_cbm_header: the C++ numbers",
-              fixture);
+        snprintf(numbers, sizeof numbers, "%u %u %u %u", info.width, info.height, info.colour_count,
+                 info.data_length);
+        check(same_text(numbers, with_suffix(path, ".read.header")), "bmp2cbm_read_cbm: the C++ numbers", fixture);
         check(same_bytes(palette, sizeof palette, with_suffix(path, ".read.palette")),
-              "bmp2cbm_read_cbm_palette: the C++ palette", fixture);
-        check(same_bytes(pixels, pixel_count, with_suffix(path, ".read.pixels")),
-              "bmp2cbm_read_cbm_pixels: the C++ pixels", fixture);
+              "bmp2cbm_read_cbm: the C++ palette", fixture);
+        check(same_bytes(pixels, pixel_count, with_suffix(path, ".read.pixels")), "bmp2cbm_read_cbm: the C++ pixels",
+              fixture);
     }
 
     size_t bmp_size = 0;
-    const int viewed = bmp2cbm_write_viewer_bmp(cbm.data, cbm.size, bmp_bytes, sizeof bmp_bytes, &bmp_size);
-    check(viewed == read_number(with_suffix(path, ".viewer.status")), "bmp2cbm_write_viewer_bmp: the C++ status",
-          fixture);
+    const int viewed = bmp2cbm_view_bmp(cbm.data, cbm.size, bmp_bytes, sizeof bmp_bytes, &bmp_size);
+    check(viewed == read_number(with_suffix(path, ".viewer.status")), "bmp2cbm_view_bmp: the C++ reason", fixture);
     char *const command[] = {cbm2bmp, (char *)path, (char *)with_suffix(path, ".view.bmp"), NULL};
     const int command_status = converter_status_of_viewer(run_program(command, NULL));
-    check(viewed == command_status, "bmp2cbm_write_viewer_bmp: the status of the cbm2bmp command", fixture);
+    check(converter_status_of(viewed) == command_status, "bmp2cbm_view_bmp: the status of the cbm2bmp command",
+          fixture);
     if (viewed == 0) {
-        check(same_bytes(bmp_bytes, bmp_size, with_suffix(path, ".viewer.bmp")),
-              "bmp2cbm_write_viewer_bmp: the C++ BMP bytes", fixture);
+        check(same_bytes(bmp_bytes, bmp_size, with_suffix(path, ".viewer.bmp")), "bmp2cbm_view_bmp: the C++ BMP bytes",
+              fixture);
         check(same_bytes(bmp_bytes, bmp_size, with_suffix(path, ".view.bmp")),
-              "bmp2cbm_write_viewer_bmp: the file cbm2bmp writes", fixture);
+              "bmp2cbm_view_bmp: the file cbm2bmp writes", fixture);
+    }
+    size_t png_size = 0;
+    const int shown = bmp2cbm_view_png(cbm.data, cbm.size, png_bytes, sizeof png_bytes, &png_size);
+    check(shown == read_number(with_suffix(path, ".viewer.png.status")), "bmp2cbm_view_png: the C++ reason", fixture);
+    if (shown == 0) {
+        char *const png_command[] = {cbm2bmp, (char *)path, (char *)with_suffix(path, ".view.png"), NULL};
+        check(run_program(png_command, NULL) == 0, "bmp2cbm_view_png: cbm2bmp writes the PNG", fixture);
+        check(same_bytes(png_bytes, png_size, with_suffix(path, ".viewer.png")), "bmp2cbm_view_png: the C++ PNG bytes",
+              fixture);
+        check(same_bytes(png_bytes, png_size, with_suffix(path, ".view.png")),
+              "bmp2cbm_view_png: the file cbm2bmp writes", fixture);
     }
     free_file(&cbm);
 }

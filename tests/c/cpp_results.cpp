@@ -10,9 +10,9 @@
 //                                FILE.read.header ("W H N L"),
 //                                FILE.read.palette, FILE.read.pixels;
 //                                FILE.viewer.status, and when it is 0
-//                                FILE.viewer.bmp
-// Statuses are bmp2cbm's (status_of), as the C interface returns them.
-#include <algorithm>
+//                                FILE.viewer.bmp and FILE.viewer.png
+// Statuses are the numbers of the reasons, as the C interface returns them;
+// only the public C++ header is used.
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bmp2cbm/bmp2cbm.h"
+#include "bmp2cbm/bmp2cbm.hpp"
 
 using namespace bmp2cbm;
 using Bytes = std::vector<std::uint8_t>;
@@ -42,29 +42,39 @@ void write_file(const std::string& path, const Bytes& bytes)
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
+std::string number_of(Reason reason) { return std::to_string(static_cast<int>(reason)); }
+
+Reason decode_indexed(const Bytes& bytes, IndexedImage& image)
+{
+    Picture picture;
+    if (const Reason decoded = decode_picture(bytes, picture); decoded != Reason::ok) {
+        return decoded;
+    }
+    Conversion conversion;
+    return index_picture(picture, Options{}, image, conversion);
+}
+
 void picture_results(const std::string& path)
 {
     const Bytes bytes = read_file(path);
     IndexedImage image;
-    Reason reason = decode_picture(bytes, image);
-    write_text(path + ".decode.status", std::to_string(status_of(reason)));
-    if (reason == Reason::ok) {
+    const Reason decoded = decode_indexed(bytes, image);
+    write_text(path + ".decode.status", number_of(decoded));
+    if (decoded == Reason::ok) {
         write_text(path + ".decode.size", std::to_string(image.width) + " " + std::to_string(image.height));
         write_file(path + ".decode.pixels", image.pixels);
-        write_file(path + ".decode.palette", image.palette);
+        write_file(path + ".decode.palette", Bytes(image.palette.begin(), image.palette.end()));
     }
     CbmImage cbm;
-    std::uint32_t length = 0;
+    Conversion conversion;
     Bytes file;
+    Reason reason = convert_picture(bytes, Options{}, cbm, conversion);
     if (reason == Reason::ok) {
-        reason = encode_cbm(image, cbm, length);
+        reason = encode_cbm_file(cbm, file);
     }
+    write_text(path + ".convert.status", number_of(reason));
     if (reason == Reason::ok) {
-        reason = serialize_cbm(cbm, file);
-    }
-    write_text(path + ".convert.status", std::to_string(status_of(reason)));
-    if (reason == Reason::ok) {
-        write_text(path + ".convert.length", std::to_string(length));
+        write_text(path + ".convert.length", std::to_string(conversion.encoded_length));
         write_file(path + ".convert.cbm", file);
     }
 }
@@ -73,30 +83,33 @@ void cbm_results(const std::string& path)
 {
     CbmImage cbm;
     Reason reason = decode_cbm(read_file(path), cbm);
-    IndexedImage pixels;
-    if (reason == Reason::ok) {
-        reason = expand_cbm(cbm, pixels);
-    }
-    write_text(path + ".read.status", std::to_string(status_of(reason)));
-    if (reason == Reason::ok) {
-        write_text(path + ".read.header", std::to_string(cbm.width) + " " + std::to_string(cbm.height) + " " +
-                                              std::to_string(cbm.colour_count) + " " + std::to_string(cbm.data_length));
-        Bytes palette(palette_block_size, 0);
-        std::copy_n(cbm.palette.begin(), std::size_t{cbm.colour_count} * palette_entry_size, palette.begin());
-        write_file(path + ".read.palette", palette);
-        write_file(path + ".read.pixels", pixels.pixels);
-    }
-    IndexedImage picture;
-    Bytes bmp;
+    ViewImage picture;
     if (reason == Reason::ok) {
         reason = view_cbm(cbm, picture);
     }
+    // A palette-only file has no pixels but its swatch.
+    const bool palette_only = reason == Reason::ok && cbm.width * cbm.height == 0;
+    write_text(path + ".read.status", number_of(reason));
     if (reason == Reason::ok) {
-        reason = serialize_bmp(picture, cbm.colour_count, bmp);
+        write_text(path + ".read.header", std::to_string(cbm.width) + " " + std::to_string(cbm.height) + " " +
+                                              std::to_string(cbm.colour_count) + " " + std::to_string(cbm.data_length));
+        write_file(path + ".read.palette", Bytes(cbm.palette.begin(), cbm.palette.end()));
+        write_file(path + ".read.pixels", palette_only ? Bytes{} : picture.pixels);
     }
-    write_text(path + ".viewer.status", std::to_string(status_of(reason)));
+    Bytes bmp;
+    Bytes png;
+    Reason png_reason = reason;
+    if (reason == Reason::ok) {
+        reason = encode_bmp(picture, bmp);
+        png_reason = encode_png(picture, png);
+    }
+    write_text(path + ".viewer.status", number_of(reason));
+    write_text(path + ".viewer.png.status", number_of(png_reason));
     if (reason == Reason::ok) {
         write_file(path + ".viewer.bmp", bmp);
+    }
+    if (png_reason == Reason::ok) {
+        write_file(path + ".viewer.png", png);
     }
 }
 

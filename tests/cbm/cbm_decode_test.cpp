@@ -4,7 +4,7 @@
 
 #include "bmp2cbm/cbm/cbm_decode.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/cbm/cbm_file.h"
+#include "bmp2cbm/bmp2cbm.hpp"
 #include "bmp2cbm/cbm/cbm_view.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 bool is_empty(const CbmImage& cbm)
 {
-    return cbm.width + cbm.height + cbm.colour_count + cbm.data_length == 0 && cbm.palette.empty() &&
+    return cbm.width + cbm.height + cbm.colour_count + cbm.data_length == 0 && all_zero(cbm.palette) &&
            cbm.data.empty();
 }
 
@@ -79,7 +79,7 @@ CbmImage built(std::uint16_t width, std::uint16_t height, Bytes pixels)
 Bytes serialized(const CbmImage& cbm)
 {
     Bytes bytes;
-    EXPECT_EQ(serialize_cbm(cbm, bytes), Reason::ok);
+    EXPECT_EQ(encode_cbm_file(cbm, bytes), Reason::ok);
     return bytes;
 }
 
@@ -118,26 +118,33 @@ TEST(CbmReader, IsTheInverseOfTheSerializer)
 
 // A CBM file decoded and made into the picture it shows, as a prefix test
 // decodes it.
-Reason decode_and_show(std::span<const std::uint8_t> bytes, IndexedImage& image)
+Reason decode_and_show(std::span<const std::uint8_t> bytes, ViewImage& image)
 {
-    image = IndexedImage{};
+    image = ViewImage{};
     CbmImage cbm;
     if (const Reason decoded = decode_cbm(bytes, cbm); decoded != Reason::ok) {
         return decoded;
     }
-    return is_palette_only(cbm) ? make_swatch(cbm, image) : expand_cbm(cbm, image);
+    return view_cbm(cbm, image);
+}
+
+std::optional<std::size_t> shown_prefixes(const char* name, std::span<const std::uint8_t> file,
+                                          std::vector<std::size_t> sizes = {})
+{
+    return expect_prefixes_truncated_then_whole<decltype(&decode_and_show), ViewImage>(name, file, decode_and_show,
+                                                                                       std::move(sizes));
 }
 
 TEST(CbmReader, EveryPrefixOfAValidFileIsTruncated)
 {
     for (const CbmImage& record : encoded_records()) {
         const Bytes file = serialized(record);
-        EXPECT_EQ(expect_prefixes_truncated_then_whole("encoded file", file, decode_and_show), std::nullopt);
+        EXPECT_EQ(shown_prefixes("encoded file", file), std::nullopt);
     }
-    EXPECT_EQ(expect_prefixes_truncated_then_whole("valid_cbm", valid_cbm(), decode_and_show), std::nullopt);
+    EXPECT_EQ(shown_prefixes("valid_cbm", valid_cbm()), std::nullopt);
     const Bytes largest = largest_valid_cbm();
-    EXPECT_EQ(expect_prefixes_truncated_then_whole("largest_valid_cbm", largest, decode_and_show,
-                                                   {0, 1, 7, 8, 9, 772, 773, 774, 40000, largest.size() - 1}),
+    EXPECT_EQ(shown_prefixes("largest_valid_cbm", largest,
+                             {0, 1, 7, 8, 9, 772, 773, 774, 40000, largest.size() - 1}),
               std::nullopt);
 }
 

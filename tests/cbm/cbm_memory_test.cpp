@@ -10,7 +10,7 @@
 
 #include "bmp2cbm/cbm/cbm_decode.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/cbm/cbm_file.h"
+#include "bmp2cbm/bmp2cbm.hpp"
 #include "bmp2cbm/cbm/cbm_view.h"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
@@ -26,13 +26,13 @@ namespace {
 
 bool is_empty(const CbmImage& cbm)
 {
-    return cbm.width + cbm.height + cbm.colour_count + cbm.data_length == 0 && cbm.palette.empty() &&
+    return cbm.width + cbm.height + cbm.colour_count + cbm.data_length == 0 && all_zero(cbm.palette) &&
            cbm.data.empty();
 }
 
-bool is_empty(const IndexedImage& image)
+bool is_empty(const ViewImage& image)
 {
-    return image.width + image.height == 0 && image.pixels.empty() && image.palette.empty();
+    return image.width + image.height + image.colour_count == 0 && image.pixels.empty() && all_zero(image.palette);
 }
 
 CbmImage decoded(const Bytes& file)
@@ -43,20 +43,22 @@ CbmImage decoded(const Bytes& file)
 }
 
 // One operation: attempt() returns its reason and stores in left_filled
-// whether it failed but left its output filled.
+// whether it failed but left its output filled; the encoder takes the code
+// path given.
 struct MemoryCase {
     std::string name;
-    std::function<Reason(bool& left_filled)> attempt;
+    std::function<Reason(bool& left_filled, CodePath path)> attempt;  // path: of the encoder
     Reason reason;  // with every allocation let through
+    bool allocates = true;  // false for an operation that needs no block at all
 };
 
 MemoryCase encoding_image(std::string name, IndexedImage picture, Reason reason)
 {
     return {"encode_cbm, " + name,
-            [image = std::move(picture)](bool& left_filled) {
+            [image = std::move(picture)](bool& left_filled, CodePath path) {
                 CbmImage cbm;
                 std::uint32_t length = 0;
-                const Reason reason = encode_cbm(image, cbm, length);
+                const Reason reason = encode_cbm(image, cbm, length, path);
                 left_filled = left_filled || (reason != Reason::ok && (!is_empty(cbm) || length != 0));
                 return reason;
             },
@@ -65,7 +67,10 @@ MemoryCase encoding_image(std::string name, IndexedImage picture, Reason reason)
 
 MemoryCase encoding(std::string name, const Bytes& pixels, Reason reason)
 {
-    return encoding_image(std::move(name), indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), reason);
+    MemoryCase c =
+        encoding_image(std::move(name), indexed_image(static_cast<std::uint16_t>(pixels.size()), 1, pixels), reason);
+    c.allocates = !pixels.empty();  // a picture without pixels has no runs to hold
+    return c;
 }
 
 // Every index of 256 once, entry i the grey i / 4: the entries merge.
@@ -85,9 +90,9 @@ IndexedImage grey_ramp()
 MemoryCase serializing(std::string name, const Bytes& file)
 {
     return {"serialize_cbm, " + name,
-            [cbm = decoded(file)](bool& left_filled) {
+            [cbm = decoded(file)](bool& left_filled, [[maybe_unused]] CodePath path) {
                 Bytes bytes;
-                const Reason reason = serialize_cbm(cbm, bytes);
+                const Reason reason = encode_cbm_file(cbm, bytes);
                 left_filled = left_filled || (reason != Reason::ok && !bytes.empty());
                 return reason;
             },
@@ -97,7 +102,7 @@ MemoryCase serializing(std::string name, const Bytes& file)
 MemoryCase decoding(std::string name, Bytes file, Reason reason)
 {
     return {"decode_cbm, " + name,
-            [file = std::move(file)](bool& left_filled) {
+            [file = std::move(file)](bool& left_filled, [[maybe_unused]] CodePath path) {
                 CbmImage cbm;
                 const Reason reason = decode_cbm(file, cbm);
                 left_filled = left_filled || (reason != Reason::ok && !is_empty(cbm));
@@ -106,24 +111,25 @@ MemoryCase decoding(std::string name, Bytes file, Reason reason)
             reason};
 }
 
-MemoryCase showing(std::string name, const Bytes& file, Reason (*show)(const CbmImage&, IndexedImage&))
+MemoryCase showing(std::string name, const Bytes& file)
 {
     return {std::move(name),
-            [cbm = decoded(file), show](bool& left_filled) {
-                IndexedImage image;
-                const Reason reason = show(cbm, image);
+            [cbm = decoded(file)](bool& left_filled, [[maybe_unused]] CodePath path) {
+                ViewImage image;
+                const Reason reason = view_cbm(cbm, image);
                 left_filled = left_filled || (reason != Reason::ok && !is_empty(image));
                 return reason;
             },
             Reason::ok};
 }
 
-Bytes palette_only_cbm()
+// A palette-only file of that many entries of (9, 9, 9).
+Bytes palette_only_cbm(std::uint8_t entries = 20)
 {
-    Bytes file(8 + 3 * 20, 9);  // 20 entries of (9, 9, 9)
+    Bytes file(8 + std::size_t{3} * entries, 9);
     std::fill_n(file.begin(), 8, 0);
     file[0] = 0x63;
-    file[5] = 20;
+    file[5] = entries;
     return file;
 }
 
@@ -151,10 +157,10 @@ std::vector<MemoryCase> memory_cases()
         decoding("valid", valid_cbm(), Reason::ok),
         decoding("largest file", largest_valid_cbm(), Reason::ok),
         decoding("a run of length 0", damaged, Reason::cbm_zero_run),
-        showing("expand_cbm, valid", valid_cbm(), expand_cbm),
-        showing("expand_cbm, largest file", largest_valid_cbm(), expand_cbm),
-        showing("make_swatch, 20 entries", palette_only_cbm(), make_swatch),
-        showing("make_swatch, 255 entries", largest_valid_cbm(), make_swatch),
+        showing("runs, valid", valid_cbm()),
+        showing("runs, largest file", largest_valid_cbm()),
+        showing("swatch, 20 entries", palette_only_cbm()),
+        showing("swatch, 255 entries", palette_only_cbm(255)),
     };
 }
 
@@ -164,15 +170,15 @@ TEST(CbmMemory, EveryFailedAllocationIsHandledOnEveryPath)
         GTEST_SKIP() << "operator new is not the tests' own here";
     }
     const std::vector<MemoryCase> cases = memory_cases();
-    CodePathChoice choice(CodePath::plain);
     for (const CodePath path : available_code_paths()) {
-        choice.use(path);
         for (const MemoryCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << code_path_name(path));
             bool left_filled = false;
             const std::size_t allocations = expect_every_allocation_failure_handled(
-                [&c, &left_filled] { return c.attempt(left_filled); }, c.reason);
-            EXPECT_GT(allocations, 0u);
+                [&c, &left_filled, path] { return c.attempt(left_filled, path); }, c.reason);
+            if (c.allocates) {
+                EXPECT_GT(allocations, 0u);
+            }
             EXPECT_FALSE(left_filled);
         }
     }

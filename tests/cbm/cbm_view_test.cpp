@@ -18,7 +18,6 @@ CbmImage record(std::uint16_t width, std::uint16_t height, std::uint8_t colour_c
     cbm.width = width;
     cbm.height = height;
     cbm.colour_count = colour_count;
-    cbm.palette.resize(palette_block_size);
     for (std::size_t i = 0; i < std::size_t{colour_count} * 3; ++i) {
         cbm.palette[i] = static_cast<std::uint8_t>(i % 64);
     }
@@ -31,7 +30,7 @@ TEST(ExpandCbm, LaysTheRunsOutRowByRowAcrossRowEnds)
 {
     CbmImage cbm;
     ASSERT_EQ(decode_cbm(valid_cbm(), cbm), Reason::ok);
-    IndexedImage image;
+    ViewImage image;
     ASSERT_EQ(expand_cbm(cbm, image), Reason::ok);
     EXPECT_EQ(image.width, 5);
     EXPECT_EQ(image.height, 3);
@@ -39,18 +38,19 @@ TEST(ExpandCbm, LaysTheRunsOutRowByRowAcrossRowEnds)
                                    1, 1, 1, 1, 1,
                                    1, 2, 2, 2, 0}));
     EXPECT_EQ(image.palette, cbm.palette);
+    EXPECT_EQ(image.colour_count, cbm.colour_count);
     EXPECT_FALSE(is_palette_only(cbm));
 }
 
 TEST(ExpandCbm, AnEmptyPictureKeepsItsSize)
 {
     const CbmImage cbm = record(6, 0, 0, {});
-    IndexedImage image;
+    ViewImage image;
     ASSERT_EQ(expand_cbm(cbm, image), Reason::ok);
     EXPECT_EQ(image.width, 6);
     EXPECT_EQ(image.height, 0);
     EXPECT_TRUE(image.pixels.empty());
-    EXPECT_EQ(image.palette.size(), palette_block_size);
+    EXPECT_EQ(image.colour_count, 0);
     EXPECT_FALSE(is_palette_only(cbm));
 }
 
@@ -58,11 +58,8 @@ TEST(ExpandCbm, RefusesRecordsThatDoNotMatchTheirNumbers)
 {
     CbmImage short_data = record(2, 1, 1, {0, 2});
     short_data.data_length = 4;
-    CbmImage short_palette = record(2, 1, 1, {0, 2});
-    short_palette.palette.resize(2);
     const std::vector<CbmImage> broken{
         short_data,
-        short_palette,
         record(2, 1, 1, {0, 3}),             // runs cover more than the pixels
         record(2, 1, 1, {0, 1}),             // and less
         record(2, 1, 1, {1, 2}),             // an index beyond the palette
@@ -70,11 +67,11 @@ TEST(ExpandCbm, RefusesRecordsThatDoNotMatchTheirNumbers)
         record(256, 256, 1, {0, 255}),       // over 65,535 pixels
     };
     for (const CbmImage& cbm : broken) {
-        IndexedImage image;
+        ViewImage image;
         image.width = 3;  // left from an earlier use: must be cleared
         EXPECT_EQ(expand_cbm(cbm, image), Reason::invalid_record);
         EXPECT_EQ(image.width, 0);
-        EXPECT_TRUE(image.pixels.empty() && image.palette.empty());
+        EXPECT_TRUE(image.pixels.empty() && all_zero(image.palette));
     }
 }
 
@@ -96,7 +93,7 @@ TEST(ExpandCbm, LaysOutRunsOfAnyLength)
         }
         const auto width = static_cast<std::uint16_t>(expected.size());
         const CbmImage cbm = record(width, 1, 20, runs);
-        IndexedImage image;
+        ViewImage image;
         ASSERT_EQ(expand_cbm(cbm, image), Reason::ok);
         EXPECT_EQ(image.pixels, expected) << "picture " << picture;
     }
@@ -120,12 +117,13 @@ TEST_P(Swatch, ShowsEachEntryInItsSquareAndTheLastOneBehindIt)
     const SwatchCase& c = GetParam();
     const CbmImage cbm = record(0, 0, c.entries, {});
     ASSERT_TRUE(is_palette_only(cbm));
-    IndexedImage image;
+    ViewImage image;
     ASSERT_EQ(make_swatch(cbm, image), Reason::ok);
     ASSERT_EQ(image.width, c.width);
     ASSERT_EQ(image.height, c.height);
     ASSERT_EQ(image.pixels.size(), std::size_t{c.width} * c.height);
     EXPECT_EQ(image.palette, cbm.palette);
+    EXPECT_EQ(image.colour_count, c.entries);
     for (std::size_t y = 0; y < image.height; ++y) {
         for (std::size_t x = 0; x < image.width; ++x) {
             const std::size_t square = y / 8 * 16 + x / 8;
@@ -150,14 +148,11 @@ INSTANTIATE_TEST_SUITE_P(Entries, Swatch, testing::Values(
 
 TEST(MakeSwatch, NeedsAPalette)
 {
-    IndexedImage image;
-    EXPECT_EQ(make_swatch(record(0, 0, 0, {}), image), Reason::invalid_record);
-    CbmImage short_palette = record(0, 0, 4, {});
-    short_palette.palette.resize(11);
+    ViewImage image;
     image.width = 3;  // left from an earlier use: must be cleared
-    EXPECT_EQ(make_swatch(short_palette, image), Reason::invalid_record);
+    EXPECT_EQ(make_swatch(record(0, 0, 0, {}), image), Reason::invalid_record);
     EXPECT_EQ(image.width, 0);
-    EXPECT_TRUE(image.pixels.empty() && image.palette.empty());
+    EXPECT_TRUE(image.pixels.empty() && all_zero(image.palette));
 }
 
 }  // namespace

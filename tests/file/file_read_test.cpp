@@ -1,10 +1,11 @@
-// Reading files for the decoders: whole when small, else in doubling steps
-// while the decoder lacks bytes, never past the extent.
+// Reading a file whole, once, within an extent: a file up to the extent is
+// read whole, a longer one (or an endless stream) up to one byte past it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bmp2cbm/file/file_read_internal.h"
@@ -27,170 +28,115 @@ Bytes counting(std::size_t count)
     return bytes;
 }
 
-// A decoder that says truncated until it is given enough bytes, then
-// finished, and keeps what it was given.
-struct RecordingDecoder {
-    std::size_t enough = static_cast<std::size_t>(-1);  // bytes it needs; never enough unless set
-    Reason finished = Reason::ok;                       // what it says once it has them
-    std::vector<std::size_t> sizes;                     // of each prefix it was given
-    Bytes last;                                         // the last prefix, when kept
-
-    Reason decode(std::span<const std::uint8_t> bytes, bool keep)
-    {
-        sizes.push_back(bytes.size());
-        if (keep) {
-            last.assign(bytes.begin(), bytes.end());
-        }
-        return bytes.size() >= enough ? finished : Reason::bmp_truncated_pixels;
-    }
+struct SizeCase {
+    const char* name;
+    std::size_t size;    // of the file
+    std::size_t extent;  // asked for
+    std::size_t read;    // bytes expected
 };
 
-Reason read_with(const fs::path& path, std::size_t max_extent, RecordingDecoder& decoder, bool keep = true)
-{
-    const auto decode = [&decoder, keep](std::span<const std::uint8_t> bytes) { return decoder.decode(bytes, keep); };
-    return read_and_decode(path.string(), max_extent, decode);
-}
-
-// Each prefix given is at most twice the one before and never past the
-// extent; the last is the extent itself.
-void expect_doubling_steps_up_to(const std::vector<std::size_t>& sizes, std::size_t extent)
-{
-    ASSERT_FALSE(sizes.empty());
-    EXPECT_EQ(sizes.front(), std::min<std::size_t>(64 * 1024, extent));
-    for (std::size_t i = 1; i < sizes.size(); ++i) {
-        EXPECT_GT(sizes[i], sizes[i - 1]);
-        EXPECT_LE(sizes[i], 2 * sizes[i - 1]);
-    }
-    EXPECT_EQ(sizes.back(), extent);
-}
-
-class ReadAndDecode : public testing::Test {
-protected:
-    // A sparse file of 64 MiB that starts with head.
-    fs::path huge_file(const Bytes& head)
-    {
-        const fs::path path = scratch.path / "huge";
-        write_bytes(path, head);
-        fs::resize_file(path, std::uintmax_t{64} << 20);
-        return path;
-    }
-
-    ScratchDir scratch;
-    RecordingDecoder decoder;
+// Around the extent and around the first block of a stream (64 KiB), and a
+// file far larger than both.
+const SizeCase size_cases[] = {
+    {"Empty", 0, 1000, 0},
+    {"Small", 1000, 1 << 20, 1000},
+    {"OneBelowTheExtent", 999, 1000, 999},
+    {"AtTheExtent", 1000, 1000, 1000},
+    {"OnePastTheExtent", 1001, 1000, 1001},
+    {"FarPastTheExtent", 5000, 1000, 1001},
+    {"PastTheFirstBlock", 200'000, 1 << 20, 200'000},
+    {"ThreeMegabytesPastAnOddExtent", 3 << 20, 3'000'001, 3'000'002},
+    {"ZeroExtent", 10, 0, 1},
 };
 
-TEST_F(ReadAndDecode, ReadsASmallFileWholeAtOnce)
-{
-    const fs::path path = scratch.path / "small";
-    write_bytes(path, counting(1000));
-    // Even a decoder that wants more is asked once: the file has ended.
-    for (const std::size_t enough : {std::size_t{1000}, std::size_t{5000}}) {
-        decoder = RecordingDecoder{enough, Reason::ok, {}, {}};
-        EXPECT_EQ(read_with(path, 1 << 20, decoder), enough <= 1000 ? Reason::ok : Reason::bmp_truncated_pixels);
-        EXPECT_EQ(decoder.sizes, std::vector<std::size_t>{1000});
-        EXPECT_EQ(decoder.last, counting(1000));
-    }
-}
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_F(ReadAndDecode, ReadsAnEmptyFileAsNoBytes)
-{
-    const fs::path path = scratch.path / "empty";
-    write_bytes(path, {});
-    decoder.enough = 0;
-    decoder.finished = Reason::empty_file;
-    EXPECT_EQ(read_with(path, 1 << 20, decoder), Reason::empty_file);
-    EXPECT_EQ(decoder.sizes, std::vector<std::size_t>{0});
-}
+class ReadFile : public testing::TestWithParam<SizeCase> {};
 
-// A decoder that never has enough gets the file up to the extent, and no
-// further, in steps that double; the extent need not be a step's size.
-TEST_F(ReadAndDecode, ReadsAFilePastTheExtentOnlyUpToIt)
+TEST_P(ReadFile, ReadsTheWholeFileOrOneBytePastTheExtent)
 {
-    const fs::path path = huge_file(counting(100));
-    for (const std::size_t extent : {std::size_t{1} << 20, std::size_t{3'000'001}, std::size_t{1000}}) {
-        SCOPED_TRACE(testing::Message() << "extent " << extent);
-        decoder = RecordingDecoder{};
-        EXPECT_EQ(read_with(path, extent, decoder), Reason::bmp_truncated_pixels);
-        expect_doubling_steps_up_to(decoder.sizes, extent);
-        ASSERT_EQ(decoder.last.size(), extent);
-        EXPECT_TRUE(std::equal(decoder.last.begin(), decoder.last.begin() + 100, counting(100).begin()));
-        EXPECT_TRUE(std::all_of(decoder.last.begin() + 100, decoder.last.end(), [](std::uint8_t b) { return b == 0; }));
-    }
-}
-
-// A file whose size cannot be known before it is read is read the same way.
-TEST_F(ReadAndDecode, ReadsAStreamOnlyUpToTheExtent)
-{
-    EXPECT_EQ(read_with("/dev/zero", 300'000, decoder, false), Reason::bmp_truncated_pixels);
-    expect_doubling_steps_up_to(decoder.sizes, 300'000);
-}
-
-TEST_F(ReadAndDecode, AsksAgainOnlyWhileTheDecoderSaysTruncated)
-{
-    const fs::path path = huge_file(counting(100));
-    // Enough once it has 100,000 bytes: the second step, 128 KiB, is the last.
-    decoder.enough = 100'000;
-    EXPECT_EQ(read_with(path, 1 << 20, decoder, false), Reason::ok);
-    EXPECT_EQ(decoder.sizes, (std::vector<std::size_t>{64 * 1024, 128 * 1024}));
-    // A failure of another category ends the reading at once.
-    decoder = RecordingDecoder{0, Reason::bmp_bit_depth, {}, {}};
-    EXPECT_EQ(read_with(path, 1 << 20, decoder, false), Reason::bmp_bit_depth);
-    EXPECT_EQ(decoder.sizes, std::vector<std::size_t>{64 * 1024});
-}
-
-TEST_F(ReadAndDecode, AMissingFileCannotBeOpenedNorADirectoryRead)
-{
-    EXPECT_EQ(read_with(scratch.path / "missing", 1 << 20, decoder), Reason::open_failed);
-    EXPECT_EQ(read_with(scratch.path, 1 << 20, decoder), Reason::read_failed);
-    EXPECT_TRUE(decoder.sizes.empty());
-}
-
-TEST(ReadMore, AppendsWhatItReadsAndTellsWhereTheFileEnds)
-{
-    ScratchDir scratch;
-    const fs::path path = scratch.path / "ten";
-    write_bytes(path, counting(10));
-    const InputFile file = open_input_file(path.string());
-    ASSERT_TRUE(file);
-    FileBytes bytes{0xEE, 0xEF};
-    bool end_of_file = true;
-    ASSERT_EQ(read_more(file.get(), bytes, 4, end_of_file), Reason::ok);
-    EXPECT_FALSE(end_of_file);
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), (Bytes{0xEE, 0xEF, 1, 8, 15, 22}));
-    ASSERT_EQ(read_more(file.get(), bytes, 100, end_of_file), Reason::ok);
-    EXPECT_TRUE(end_of_file);
-    Bytes expected{0xEE, 0xEF};
-    const Bytes ten = counting(10);
-    expected.insert(expected.end(), ten.begin(), ten.end());
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), expected);
-}
-
-TEST(ReadMore, ADirectoryCannotBeRead)
-{
-    ScratchDir scratch;
-    const InputFile file = open_input_file(scratch.path.string());
-    if (!file) {
-        GTEST_SKIP() << "this system opens no directory as a file";
-    }
-    FileBytes bytes{1, 2};
-    bool end_of_file = false;
-    EXPECT_EQ(read_more(file.get(), bytes, 64, end_of_file), Reason::read_failed);
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), (Bytes{1, 2}));
-}
-
-TEST(FirstRead, IsTheWholeFileAndOneByteWhenItIsBelowTheExtent)
-{
+    const SizeCase& c = GetParam();
     ScratchDir scratch;
     const fs::path path = scratch.path / "file";
-    write_bytes(path, counting(5000));
-    EXPECT_EQ(first_read_for(path.string(), 1 << 20), 5001u);
-    EXPECT_EQ(first_read_for(path.string(), 5001), 5001u);
-    // At or over the extent, or of no known size: 64 KiB, at most the extent.
-    EXPECT_EQ(first_read_for(path.string(), 5000), 5000u);
-    EXPECT_EQ(first_read_for(path.string(), 1000), 1000u);
-    fs::resize_file(path, 1 << 20);
-    EXPECT_EQ(first_read_for(path.string(), 1 << 20), 64u * 1024);
-    EXPECT_EQ(first_read_for((scratch.path / "missing").string(), 1 << 20), 64u * 1024);
+    write_bytes(path, counting(c.size));
+    std::vector<std::uint8_t> bytes{0xEE};
+    ASSERT_EQ(read_file(path.string(), c.extent, bytes), Reason::ok);
+    const Bytes whole = counting(c.size);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), Bytes(whole.begin(), whole.begin() + c.read));
+}
+
+// The same through a pipe, whose size is not known before it ends.
+TEST_P(ReadFile, ReadsAPipeTheSameWay)
+{
+    const SizeCase& c = GetParam();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const Bytes whole = counting(c.size);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(ends[0]);
+        std::size_t done = 0;
+        while (done < whole.size()) {
+            const ssize_t wrote = write(ends[1], whole.data() + done, whole.size() - done);
+            if (wrote <= 0) {
+                _exit(0);  // the reader has stopped reading
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(read_descriptor(ends[0], c.extent, bytes), Reason::ok);
+    close(ends[0]);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), Bytes(whole.begin(), whole.begin() + c.read));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadFile, testing::ValuesIn(size_cases),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+// An endless stream and a sparse file of 64 MiB are read only to one byte
+// past the extent.
+TEST(ReadFileLimits, StopOneBytePastTheExtent)
+{
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(read_file("/dev/zero", 300'000, bytes), Reason::ok);
+    EXPECT_EQ(bytes.size(), 300'001u);
+    ScratchDir scratch;
+    const fs::path huge = scratch.path / "huge";
+    write_bytes(huge, counting(100));
+    fs::resize_file(huge, std::uintmax_t{64} << 20);
+    ASSERT_EQ(read_file(huge.string(), 1 << 20, bytes), Reason::ok);
+    EXPECT_EQ(bytes.size(), (1u << 20) + 1);
+}
+
+TEST(ReadFileLimits, AMissingFileCannotBeOpenedNorADirectoryRead)
+{
+    ScratchDir scratch;
+    std::vector<std::uint8_t> bytes{1, 2};
+    EXPECT_EQ(read_file((scratch.path / "missing").string(), 1 << 20, bytes), Reason::open_failed);
+    EXPECT_TRUE(bytes.empty());
+    bytes = {1, 2};
+    EXPECT_EQ(read_file(scratch.path.string(), 1 << 20, bytes), Reason::read_failed);
+    EXPECT_TRUE(bytes.empty());
+}
+
+// The descriptor a read opens is closed-on-exec, and closed when the read
+// is over: the next descriptor the process opens takes the same number.
+TEST(ReadFileLimits, LeavesNoDescriptorOpen)
+{
+    ScratchDir scratch;
+    write_bytes(scratch.path / "file", counting(10));
+    const int before = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(before, 0);
+    close(before);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(read_file((scratch.path / "file").string(), 100, bytes), Reason::ok);
+    const int after = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(after, before);
+    close(after);
 }
 
 }  // namespace

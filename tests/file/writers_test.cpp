@@ -10,12 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "bmp2cbm/bmp/bmp_encode.h"
-#include "bmp2cbm/bmp/bmp_file.h"
-#include "bmp2cbm/png/png_encode.h"
-#include "bmp2cbm/png/png_file.h"
+#include "bmp2cbm/bmp2cbm.hpp"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
+#include "support/indexed.h"
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"
 
@@ -23,8 +21,8 @@ using namespace bmp2cbm;
 
 namespace {
 
-using Serialize = std::function<Reason(const IndexedImage&, std::size_t, Bytes&)>;
-using Save = std::function<Reason(const std::string&, const IndexedImage&, std::size_t)>;
+using Serialize = std::function<Reason(const ViewImage&, Bytes&)>;
+using Save = std::function<Reason(const std::string&, const ViewImage&)>;
 
 struct Saver {
     const char* name;
@@ -45,23 +43,23 @@ TEST_P(Savers, WriteTheFileWholeOrLeaveThePathAsItWas)
     const std::string name = std::string("out") + saver.extension;
     const std::string path = (scratch.path / name).string();
     Bytes expected;
-    ASSERT_EQ(saver.serialize(image, 1, expected), Reason::ok);
-    ASSERT_EQ(saver.save(path, image, 1), Reason::ok);
+    ASSERT_EQ(saver.serialize(view_of(image, 1), expected), Reason::ok);
+    ASSERT_EQ(saver.save(path, view_of(image, 1)), Reason::ok);
     EXPECT_EQ(read_bytes(path), expected);
 
     write_bytes(path, {'o', 'l', 'd'});
-    EXPECT_EQ(saver.save(path, indexed_image(2, 1, {0, 5}), 1), Reason::index_outside_table);
-    EXPECT_EQ(saver.save((scratch.path / "missing" / name).string(), image, 1), Reason::save_create_failed);
+    EXPECT_EQ(saver.save(path, view_of(indexed_image(2, 1, {0, 5}), 1)), Reason::index_outside_table);
+    EXPECT_EQ(saver.save((scratch.path / "missing" / name).string(), view_of(image, 1)), Reason::save_create_failed);
     const std::string directory = std::string("dir") + saver.extension;
     std::filesystem::create_directory(scratch.path / directory);
-    EXPECT_EQ(saver.save((scratch.path / directory).string(), image, 1), Reason::save_is_directory);
+    EXPECT_EQ(saver.save((scratch.path / directory).string(), view_of(image, 1)), Reason::save_is_directory);
     EXPECT_EQ(read_bytes(path), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{directory, name}));
 }
 
 const Saver every_saver[] = {
-    Saver{"Bmp", ".bmp", serialize_bmp, save_bmp},
-    Saver{"Png", ".png", serialize_png, save_png},
+    Saver{"Bmp", ".bmp", encode_bmp, save_bmp},
+    Saver{"Png", ".png", encode_png, save_png},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, Savers, testing::ValuesIn(every_saver),
@@ -82,8 +80,6 @@ void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.name; }
 const WriterCase writer_cases[] = {
     {"PixelsShort", indexed_image(2, 2, Bytes(3)), 1, Reason::invalid_image, Reason::invalid_image},
     {"Over65535Pixels", indexed_image(256, 256, Bytes(65536)), 1, Reason::invalid_image, Reason::invalid_image},
-    {"PaletteShort", with_palette_size(palette_block_size - 3), 1, Reason::invalid_image, Reason::invalid_image},
-    {"PaletteLong", with_palette_size(palette_block_size + 3), 1, Reason::invalid_image, Reason::invalid_image},
     {"NoRows", indexed_image(7, 0, {}), 1, Reason::ok, Reason::png_empty_picture},
     {"NoColumnsNoTable", indexed_image(0, 3, {}), 0, Reason::ok, Reason::png_empty_picture},
     {"PixelsWithAnEmptyTable", indexed_image(1, 1, {0}), 0, Reason::table_size, Reason::table_size},
@@ -100,7 +96,7 @@ TEST_P(Writers, RefuseWhatTheyCannotWriteAndGiveNoBytes)
     const auto& [saver, c] = GetParam();
     const Reason expected = std::string(saver.name) == "Bmp" ? c.bmp_reason : c.png_reason;
     Bytes bytes{1, 2, 3};
-    EXPECT_EQ(saver.serialize(c.image, c.table_size, bytes), expected);
+    EXPECT_EQ(saver.serialize(view_of(c.image, c.table_size), bytes), expected);
     EXPECT_EQ(bytes.empty(), expected != Reason::ok);
 }
 

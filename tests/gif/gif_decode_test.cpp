@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bmp2cbm/gif/gif_decode.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/version.h"
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
@@ -67,7 +67,7 @@ TEST_P(Signatures, DecodeWithTheReasonOfThisBuild)
     IndexedImage image;
     EXPECT_EQ(decode_gif(GetParam().file, image), expected);
     EXPECT_EQ(image.pixels.empty(), expected != Reason::ok);
-    EXPECT_EQ(decode_picture(GetParam().file, image), expected);
+    EXPECT_EQ(decode_indexed(GetParam().file, image), expected);
     EXPECT_EQ(image.pixels.empty(), expected != Reason::ok);
 }
 
@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Gif, Signatures, testing::ValuesIn(signature_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 #if BMP2CBM_HAVE_GIF
+
+// decode_gif into an IndexedImage, as one function to hand on.
+Reason decode_first_image(std::span<const std::uint8_t> bytes, IndexedImage& image) { return decode_gif(bytes, image); }
 
 // Indices that change every few pixels and cover all count colours.
 Bytes patterned(std::size_t width, std::size_t height, std::size_t count)
@@ -166,7 +169,8 @@ TEST_P(Decodes, PrefixesAreTruncatedUntilTheFirstImageEnds)
     ASSERT_FALSE(file.empty());
     const std::size_t image_end = first_image_end(GetParam().plan);
     const std::optional<std::size_t> first_whole =
-        expect_prefixes_truncated_then_whole(GetParam().name, file, decode_gif, prefix_sizes(file.size(), image_end));
+        expect_prefixes_truncated_then_whole(GetParam().name, file, decode_first_image,
+                                             prefix_sizes(file.size(), image_end));
     EXPECT_EQ(first_whole, image_end);
 }
 
@@ -258,7 +262,7 @@ TEST_P(Refuses, WithTheReasonThatFits)
     image.pixels.assign(2, 1);
     EXPECT_EQ(decode_gif(GetParam().file, image), GetParam().reason);
     EXPECT_TRUE(image.pixels.empty());
-    EXPECT_TRUE(image.palette.empty());
+    EXPECT_TRUE(all_zero(image.palette));
     EXPECT_EQ(image.width, 0);
 }
 
@@ -481,7 +485,7 @@ TEST_P(GifOutOfMemory, EndsAsNoMemoryAtEveryAllocation)
         [&] {
             IndexedImage image;
             const Reason reason = decode_gif(file, image);
-            const bool empty = image.pixels.empty() && image.palette.empty();
+            const bool empty = image.pixels.empty() && all_zero(image.palette);
             empty_on_failure = empty_on_failure && (reason == Reason::ok || empty);
             return reason;
         },

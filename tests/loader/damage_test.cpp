@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp2cbm/loader/picture_kind.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bytes.h"
 #include "support/conversion_check.h"
 #include "support/prefixes.h"

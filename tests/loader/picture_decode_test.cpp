@@ -11,8 +11,8 @@
 
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/gif/gif_decode.h"
-#include "bmp2cbm/loader/load_picture.h"
-#include "bmp2cbm/loader/picture_kind.h"
+#include "bmp2cbm/loader/loader.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/png/png_decode.h"
 #include "bmp2cbm/version.h"
 #include "support/bytes.h"
@@ -23,6 +23,7 @@
 #include "support/sample_gifs.h"
 #include "support/sample_pngs.h"
 #include "support/scratch_dir.h"
+#include "support/indexed.h"
 
 namespace bmp2cbm {
 
@@ -47,7 +48,7 @@ Bytes bytes_of(const char (&text)[size])
 
 bool is_empty(const IndexedImage& image)
 {
-    return image.width == 0 && image.height == 0 && image.pixels.empty() && image.palette.empty();
+    return image.width == 0 && image.height == 0 && image.pixels.empty() && all_zero(image.palette);
 }
 
 bool same_picture(const IndexedImage& a, const IndexedImage& b)
@@ -106,7 +107,7 @@ class Refusals : public testing::TestWithParam<RefusalCase> {};
 TEST_P(Refusals, GiveTheReasonOfTheKindsDecoder)
 {
     IndexedImage image = filled_image();
-    EXPECT_EQ(decode_picture(GetParam().bytes, image), GetParam().reason);
+    EXPECT_EQ(decode_indexed(GetParam().bytes, image), GetParam().reason);
     EXPECT_TRUE(is_empty(image));
 }
 
@@ -147,7 +148,7 @@ TEST_P(OutOfMemory, EveryFailedAllocationEndsTheDecodeAsOutOfMemory)
     IndexedImage image;
     std::size_t left_filled = 0;
     const auto decode = [&] {
-        const Reason reason = decode_picture(sample.bytes, image);
+        const Reason reason = decode_indexed(sample.bytes, image);
         left_filled += reason != Reason::ok && !is_empty(image) ? 1 : 0;
         return reason;
     };
@@ -184,7 +185,7 @@ TEST(LoadPicture, DecodesAFileOfEachKindLikeItsBytes)
         const std::filesystem::path file = dir.path / sample.name;
         write_bytes(file, sample.bytes);
         IndexedImage image = filled_image();
-        EXPECT_EQ(load_picture(file.string(), image), Reason::ok) << sample.name;
+        EXPECT_EQ(load_indexed(file.string(), image), Reason::ok) << sample.name;
         EXPECT_TRUE(same_picture(image, sample.picture)) << sample.name;
     }
 }
@@ -206,7 +207,7 @@ TEST(LoadPicture, RefusesWhatIsNoPictureFile)
     };
     for (const auto& c : cases) {
         IndexedImage image = filled_image();
-        EXPECT_EQ(load_picture(c.path.string(), image), c.reason) << c.name;
+        EXPECT_EQ(load_indexed(c.path.string(), image), c.reason) << c.name;
         EXPECT_TRUE(is_empty(image)) << c.name;
     }
 }
@@ -243,8 +244,8 @@ TEST(LoadPicture, ReadsAsFarAsThePngExtent)
         const std::filesystem::path file = dir.path / "big.png";
         write_bytes(file, png);
         IndexedImage image;
-        EXPECT_EQ(load_picture(file.string(), image), c.reason) << c.name;
-        EXPECT_EQ(decode_picture(png, image), c.reason) << c.name;
+        EXPECT_EQ(load_indexed(file.string(), image), c.reason) << c.name;
+        EXPECT_EQ(decode_indexed(png, image), c.reason) << c.name;
         if (c.reason == Reason::ok) {
             EXPECT_TRUE(same_picture(image, expected)) << c.name;
         }
@@ -264,8 +265,14 @@ TEST_F(AllocationFailures, EachEndsLoadPictureAsOutOfMemory)
         // out of memory so that the later allocations are reached too.
         const auto load = [&] {
             try {
-                const Reason reason = load_picture(file, image);
-                left_filled += reason != Reason::ok && !is_empty(image) ? 1 : 0;
+                Picture picture;
+                Reason reason = load_picture(file, picture);
+                left_filled += reason != Reason::ok && !picture.indices.empty() ? 1 : 0;
+                if (reason == Reason::ok) {
+                    Conversion conversion;
+                    reason = index_picture(picture, Options{}, image, conversion);
+                    left_filled += reason != Reason::ok && !is_empty(image) ? 1 : 0;
+                }
                 return reason;
             } catch (const std::bad_alloc&) {
                 ++escaped;

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/loader/load_picture.h"
-#include "bmp2cbm/loader/picture_kind.h"
+#include "bmp2cbm/loader/loader.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/png/png_decode_internal.h"
 #include "bmp2cbm/version.h"
 #include "support/bytes.h"
@@ -425,7 +425,7 @@ TEST_P(WriterFixtures, DecodeToTheirSourcePictureAndConvert)
     ASSERT_EQ(picture_kind_of(bytes), fixture.kind);
     IndexedImage image;
     if (fixture.kind == PictureKind::gif && !BMP2CBM_HAVE_GIF) {
-        EXPECT_EQ(decode_picture(bytes, image), Reason::gif_not_built);
+        EXPECT_EQ(decode_indexed(bytes, image), Reason::gif_not_built);
         GTEST_SKIP() << "GIF is left out of this build: install libgif-dev (Debian) and configure again";
     }
     const SourcePicture source = read_source_picture(folder + fixture.source);
@@ -434,7 +434,7 @@ TEST_P(WriterFixtures, DecodeToTheirSourcePictureAndConvert)
         expect_png_header(bytes, fixture.png);
     }
 
-    ASSERT_EQ(decode_picture(bytes, image), Reason::ok);
+    ASSERT_EQ(decode_indexed(bytes, image), Reason::ok);
     ASSERT_EQ(image.width, source.width);
     ASSERT_EQ(image.height, source.height);
     ASSERT_EQ(image.pixels.size(), source.width * source.height);
@@ -446,7 +446,8 @@ TEST_P(WriterFixtures, DecodeToTheirSourcePictureAndConvert)
         EXPECT_EQ(image.pixels, *reference.indices) << "the indices are not those stored";
     }
     if (reference.table) {
-        EXPECT_EQ(image.palette, *reference.table) << "the palette is not the table in force";
+        EXPECT_EQ(Bytes(image.palette.begin(), image.palette.end()), *reference.table)
+            << "the palette is not the table in force";
     }
 
     CbmImage cbm;

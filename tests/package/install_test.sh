@@ -8,9 +8,14 @@
 #               its own
 #   pkg-config  builds both consumers with one compiler line each and
 #               pkg-config --cflags --libs bmp2cbm, without --static
-#   headers     compiles each installed header on its own (include/ holds
-#               bmp2cbm/ alone), as C++20 and, for those of the C interface,
-#               as C11, and finds each in bmp2cbm/bmp2cbm.h
+#   headers     checks that include/ holds the two public headers alone
+#               and compiles each on its own, bmp2cbm.hpp as C++20 and
+#               bmp2cbm.h as C11 and as C++20
+#   manual      checks that the manual pages of the source tree read as
+#               they are (no @VARIABLE@ left; groff, where it is, warns of
+#               nothing) and that the installed ones give the version and
+#               name the documentation folder under the prefix they were
+#               installed in, with --prefix and with DESTDIR
 # The consumers must report the colour count and encoded length that the
 # installed bmp2cbm writes for the same picture; headers must need no header
 # that was not installed.
@@ -30,9 +35,47 @@ if [ "$mode" = pkg-config ] && ! command -v pkg-config >/dev/null 2>&1; then
   exit 77
 fi
 
+if grep -qx 'BMP2CBM_INSTALL:BOOL=OFF' "$build_dir/CMakeCache.txt"; then
+  echo "skipped: this build has no install rules (BMP2CBM_INSTALL is OFF)"
+  exit 77
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "$mode" = manual ]; then
+  version=$(sed -n 's/^#define BMP2CBM_VERSION "\(.*\)"$/\1/p' "$build_dir/include/bmp2cbm/version.h")
+  for page in "$source_dir"/man/*.1; do
+    ! grep -n '@[A-Za-z_]*@' "$page" || fail "$(basename "$page") holds a variable left for the build"
+    if command -v groff >/dev/null 2>&1; then
+      warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
+      [ -z "$warnings" ] || fail "groff warns of $(basename "$page"): $warnings"
+    fi
+  done
+  # page_names FILE DOCDIR: the installed page FILE gives the version and
+  # names DOCDIR.
+  page_names() {
+    [ -f "$1" ] || fail "$1 is not installed"
+    case $1 in *.gz) text=$(gzip -dc "$1") ;; *) text=$(cat "$1") ;; esac
+    echo "$text" | head -n 1 | grep -qF "\"bmp2cbm $version\"" || fail "$(basename "$1") does not give version $version"
+    echo "$text" | grep -qxF ".IR $2 ." || fail "$(basename "$1") does not name $2"
+  }
+  cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install --prefix"; }
+  DESTDIR=$work/staged cmake --install "$build_dir" --prefix /opt/bmp2cbm >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install with DESTDIR"; }
+  pages=0
+  for page in $(cd "$work/installed/share/man/man1" && ls); do
+    page_names "$work/installed/share/man/man1/$page" "$work/installed/share/doc/bmp2cbm"
+    page_names "$work/staged/opt/bmp2cbm/share/man/man1/$page" /opt/bmp2cbm/share/doc/bmp2cbm
+    pages=$((pages + 1))
+  done
+  [ "$pages" = 2 ] || fail "$pages manual pages installed, not 2"
+  echo "the source tree's manual pages read as they are; installed with --prefix and with DESTDIR, both" \
+       "give version $version and name the documentation folder under their prefix"
+  exit 0
+fi
 
 # Installed in one place and used in another: nothing may depend on where
 # it was installed.
@@ -46,30 +89,20 @@ mv "$installed" "$prefix"
 export LD_LIBRARY_PATH="$prefix/$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 
 if [ "$mode" = headers ]; then
-  [ "$(ls "$prefix/include")" = bmp2cbm ] || fail "include/ holds more than bmp2cbm/: $(ls "$prefix/include")"
-  headers=$(cd "$prefix/include" && find . -name '*.h' | sed 's|^\./||' | sort)
-  [ -n "$headers" ] || fail "no header installed"
-  for header in $headers; do
+  headers=$(cd "$prefix/include" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
+  [ "$headers" = "bmp2cbm/bmp2cbm.h bmp2cbm/bmp2cbm.hpp " ] || fail "include/ holds other files than the two headers: $headers"
+  for header in bmp2cbm/bmp2cbm.hpp bmp2cbm/bmp2cbm.h; do
     # shellcheck disable=SC2086  # the flags are lists of words
     printf '#include <%s>\n' "$header" |
       "$cxx" -std=c++20 $cxxflags -Wall -Wextra -Werror -fsyntax-only -I"$prefix/include" -x c++ - ||
       fail "$header does not compile with the installed headers alone"
   done
-  # The C interface and the headers it includes.
-  c_headers="bmp2cbm/c.h bmp2cbm/base/export.h bmp2cbm/base/status.h bmp2cbm/version.h"
-  for header in $c_headers; do
-    # shellcheck disable=SC2086
-    # (a declaration, since C wants one in every file)
-    printf '#include <%s>\ntypedef int declared;\n' "$header" |
-      "$cc" $c_options $cflags -fsyntax-only -I"$prefix/include" -x c - ||
-      fail "$header does not compile as C11"
-  done
-  for header in $headers; do
-    [ "$header" = bmp2cbm/bmp2cbm.h ] || grep -qx "#include \"$header\"" "$prefix/include/bmp2cbm/bmp2cbm.h" ||
-      fail "bmp2cbm/bmp2cbm.h does not include $header"
-  done
-  echo "every one of $(echo "$headers" | wc -l) installed headers compiles on its own as C++20, the" \
-       "$(echo "$c_headers" | wc -w) of the C interface as C11 too, and bmp2cbm.h includes them all"
+  # shellcheck disable=SC2086
+  # (a declaration, since C wants one in every file)
+  printf '#include <bmp2cbm/bmp2cbm.h>\ntypedef int declared;\n' |
+    "$cc" $c_options $cflags -fsyntax-only -I"$prefix/include" -x c - ||
+    fail "bmp2cbm/bmp2cbm.h does not compile as C11"
+  echo "the two installed headers compile on their own as C++20, bmp2cbm.h as C11 too"
   exit 0
 fi
 
@@ -85,16 +118,30 @@ cmake)
     [ -z "$value" ] || [ "$value" = "$variable-NOTFOUND" ] || machine_paths="$machine_paths $value $(dirname "$value")"
   done
   for file in $exported; do
+    # Configured for the prefix /usr (as Debian builds it), CMake adds a
+    # block that names the prefix it was configured for, to be used only
+    # when the package is reached through a link such as /lib -> /usr/lib.
+    sed '/^# Use original install prefix when loaded through a/,/^unset(_realCurr)/d' "$file" >"$work/checked"
     for path in $machine_paths; do
-      ! grep -qF "$path" "$file" || fail "$(basename "$file") names $path"
+      ! grep -qF "$path" "$work/checked" || fail "$(basename "$file") names $path"
     done
     # Nor any other absolute path: a quoted one, a flag's or a variable's.
-    ! grep -nE '"/[^"]|-[IL]/|=/' "$file" || fail "$(basename "$file") names an absolute path"
+    # ("/*" opens a comment of the header bmp2cbm_add_assets writes.)
+    ! grep -nE '"/[^"*]|-[IL]/|=/' "$work/checked" || fail "$(basename "$file") names an absolute path"
     # Nor a define or a target of the build.
-    ! grep -nE 'BMP2CBM_HAVE_GIF|BMP2CBM_VECTOR_CODE|bmp2cbm_[a-z]' "$file" || fail "$(basename "$file") exports the build's own"
+    ! grep -nE 'BMP2CBM_HAVE_GIF|BMP2CBM_VECTOR_CODE' "$work/checked" || fail "$(basename "$file") exports the build's own"
+    case $file in
+    *Targets*.cmake | *.pc)
+      ! grep -nE 'bmp2cbm_[a-z]' "$work/checked" || fail "$(basename "$file") exports a target of the build" ;;
+    esac
   done
-  targets=$(sed -n 's/^add_library(\([^ ]*\) .*/\1/p' "$prefix/$libdir/cmake/bmp2cbm/bmp2cbmTargets.cmake")
+  cmake_dir=$prefix/$libdir/cmake/bmp2cbm
+  targets=$(sed -n 's/^add_library(\([^ ]*\) .*/\1/p' "$cmake_dir/bmp2cbmTargets.cmake")
   [ "$targets" = bmp2cbm::bmp2cbm ] || fail "the package's targets are $targets, not bmp2cbm::bmp2cbm alone"
+  programs=$(sed -n 's/^add_executable(\([^ ]*\) .*/\1/p' "$cmake_dir/bmp2cbmConverterTargets.cmake")
+  [ "$programs" = bmp2cbm::converter ] || fail "the package's programs are $programs, not bmp2cbm::converter alone"
+  grep -q '"${_IMPORT_PREFIX}/bin/bmp2cbm"' "$cmake_dir"/bmp2cbmConverterTargets-*.cmake ||
+    fail "bmp2cbm::converter is not the installed bin/bmp2cbm"
 
   cmake -S "$source_dir/examples/consumer" -B "$work/consumer-build" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
@@ -106,11 +153,8 @@ cmake)
   ;;
 pkg-config)
   export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
-  header_version=$(sed -n 's/^#define BMP2CBM_VERSION "\(.*\)"$/\1/p' "$prefix/include/bmp2cbm/version.h")
-  [ "$(pkg-config --modversion bmp2cbm)" = "$header_version" ] ||
-    fail "bmp2cbm.pc and bmp2cbm/version.h disagree"
-  [ "$("$prefix/bin/bmp2cbm" --version | head -n 1)" = "bmp2cbm $header_version" ] ||
-    fail "the installed bmp2cbm --version and bmp2cbm/version.h disagree"
+  [ "$("$prefix/bin/bmp2cbm" --version | head -n 1)" = "bmp2cbm $(pkg-config --modversion bmp2cbm)" ] ||
+    fail "the installed bmp2cbm --version and bmp2cbm.pc disagree"
   flags=$(pkg-config --cflags --libs bmp2cbm)
   echo "pkg-config --cflags --libs bmp2cbm: $flags"
   # shellcheck disable=SC2086  # pkg-config's answer and the flags are lists of words

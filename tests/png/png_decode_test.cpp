@@ -13,6 +13,7 @@
 #include "support/png_builder.h"
 #include "support/prefixes.h"
 #include "support/print_reason.h"
+#include "bmp2cbm/loader/loader.h"
 
 using namespace bmp2cbm;
 
@@ -111,7 +112,21 @@ PngPlan plan_of(const Kind& kind, bool interlaced)
     return plan;
 }
 
-// What read_png_samples must give: indices, or red, green and blue.
+// The red, green and blue of direct-colour samples, their alpha dropped.
+Bytes colours_of(const PngSamples& samples)
+{
+    if (is_palettized(samples)) {
+        return samples.samples;
+    }
+    Bytes rgb;
+    for (std::size_t i = 0; i < samples.samples.size(); i += rgba_pixel_size) {
+        rgb.insert(rgb.end(), {samples.samples[i], samples.samples[i + 1], samples.samples[i + 2]});
+    }
+    return rgb;
+}
+
+// What read_png_samples must give: indices, or red, green and blue (the
+// alpha beside them is checked in Alpha below).
 Bytes expected_samples(const Kind& kind)
 {
     Bytes samples;
@@ -146,7 +161,7 @@ TEST_P(EveryKind, GivesItsSamplesWidenedAndItsPicture)
     EXPECT_EQ(samples.bit_depth, kind.bit_depth);
     EXPECT_EQ(samples.interlaced, interlaced);
     const Bytes expected = expected_samples(kind);
-    EXPECT_EQ(samples.samples, expected);
+    EXPECT_EQ(colours_of(samples), expected);
 
     IndexedImage image;
     ASSERT_EQ(decode_png(file, image), Reason::ok);
@@ -156,7 +171,7 @@ TEST_P(EveryKind, GivesItsSamplesWidenedAndItsPicture)
         reference.width = static_cast<std::uint16_t>(test_width);
         reference.height = static_cast<std::uint16_t>(test_height);
         reference.pixels = expected;
-        reference.palette.assign(palette_block_size, 0);
+        reference.palette.fill(0);
         const Bytes plte = plte_of(palette_entries(kind.bit_depth));
         std::transform(plte.begin(), plte.end(), reference.palette.begin(), to_6_bits);
     } else {
@@ -174,7 +189,10 @@ TEST_P(EveryKind, PrefixesAreTruncatedThenWhole)
     const auto [kind, interlaced] = GetParam();
     const Bytes file = make_png(plan_of(kind, interlaced));
     ASSERT_FALSE(file.empty());
-    EXPECT_EQ(expect_prefixes_truncated_then_whole("file", file, decode_png), std::nullopt);
+    const auto decode = [](std::span<const std::uint8_t> bytes, IndexedImage& image) {
+        return decode_png(bytes, image);
+    };
+    EXPECT_EQ(expect_prefixes_truncated_then_whole("file", file, decode), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Png, EveryKind, testing::Combine(testing::ValuesIn(every_kind), testing::Bool()),
@@ -386,7 +404,7 @@ TEST_P(Faults, EndInTheirReasonAndLeaveTheImageEmpty)
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
     }
     PngSamples samples;
     samples.samples.assign(3, 1);
@@ -401,8 +419,9 @@ TEST_P(Faults, EndInTheirReasonAndLeaveTheImageEmpty)
 INSTANTIATE_TEST_SUITE_P(Png, Faults, testing::ValuesIn(fault_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The palette rule on samples as read: libpng refuses a palette picture
-// without PLTE, so only samples made by hand show that reason.
+// The picture of samples as read: libpng refuses a palette picture without
+// PLTE, so only samples made by hand show that reason. tRNS gives the alpha
+// of the entries it covers; the others are opaque.
 TEST(PaletteSamples, NeedPlteEntriesForEveryIndex)
 {
     const auto samples_of = [](Bytes indices, Bytes plte) {
@@ -415,19 +434,27 @@ TEST(PaletteSamples, NeedPlteEntriesForEveryIndex)
         samples.plte = std::move(plte);
         return samples;
     };
+    Picture picture;
+    EXPECT_EQ(picture_of_samples(samples_of({0, 0}, {}), picture), Reason::png_no_plte);
+    EXPECT_TRUE(picture.table.empty() && picture.indices.empty());
+    EXPECT_EQ(picture_of_samples(samples_of({0, 1}, plte_of(1)), picture), Reason::png_index_past_plte);
+    EXPECT_TRUE(picture.table.empty() && picture.indices.empty());
+    PngSamples with_trns = samples_of({1, 0, 1}, {255, 4, 3, 8, 7, 252});
+    with_trns.trns = {17};
+    ASSERT_EQ(picture_of_samples(std::move(with_trns), picture), Reason::ok);
+    EXPECT_EQ(picture.width, 3u);
+    EXPECT_EQ(picture.height, 1u);
+    EXPECT_EQ(picture.indices, (Bytes{1, 0, 1}));
+    EXPECT_EQ(picture.table, (std::vector<Rgba8>{{255, 4, 3, 17}, {8, 7, 252, 255}}));
+
     IndexedImage image;
-    EXPECT_EQ(index_palette_samples(samples_of({0, 0}, {}), image), Reason::png_no_plte);
-    EXPECT_TRUE(image.palette.empty());
-    EXPECT_EQ(index_palette_samples(samples_of({0, 1}, plte_of(1)), image), Reason::png_index_past_plte);
-    EXPECT_TRUE(image.pixels.empty());
-    ASSERT_EQ(index_palette_samples(samples_of({1, 0, 1}, {255, 4, 3, 8, 7, 252}), image), Reason::ok);
-    EXPECT_EQ(image.width, 3);
-    EXPECT_EQ(image.height, 1);
-    EXPECT_EQ(image.pixels, (Bytes{1, 0, 1}));
-    Bytes palette(palette_block_size, 0);
+    Conversion conversion;
+    ASSERT_EQ(index_picture(picture, Options{}, image, conversion), Reason::ok);
+    Palette palette{};
     const Bytes entries = {63, 1, 0, 2, 1, 63};
     std::copy(entries.begin(), entries.end(), palette.begin());
     EXPECT_EQ(image.palette, palette);
+    EXPECT_EQ(image.pixels, (Bytes{1, 0, 1}));
 }
 
 // Chunks that would change the colours in other readers change nothing
@@ -458,20 +485,43 @@ TEST(AncillaryChunks, ChangeNoSample)
     PngSamples got;
     ASSERT_EQ(read_png_samples(plain, expected), Reason::ok);
     ASSERT_EQ(read_png_samples(dressed, got), Reason::ok);
-    EXPECT_EQ(got.samples, expected.samples);
+    // tRNS makes one colour transparent, and changes no colour.
+    EXPECT_EQ(colours_of(got), colours_of(expected));
 }
 
-// Alpha does not hide a pixel's colour: fully transparent pixels keep the
-// colour they store.
-TEST(Alpha, IsIgnored)
+// Alpha comes beside the colour and does not hide it: fully transparent
+// pixels keep the colour they store. tRNS gives alpha 0 to its colour and
+// 255 to every other; without alpha or tRNS every pixel is opaque. The
+// conversion goes by the colours alone.
+TEST(Alpha, IsKeptBesideTheColour)
 {
     PngPlan rgba{3, 1, 6, 8, false, {10, 20, 30, 0, 200, 100, 50, 255, 10, 20, 30, 128}, {}};
     PngSamples samples;
     ASSERT_EQ(read_png_samples(make_png(rgba), samples), Reason::ok);
-    EXPECT_EQ(samples.samples, (Bytes{10, 20, 30, 200, 100, 50, 10, 20, 30}));
+    EXPECT_EQ(samples.samples, (Bytes{10, 20, 30, 0, 200, 100, 50, 255, 10, 20, 30, 128}));
     PngPlan grey_alpha{2, 1, 4, 16, false, {0x12, 0x34, 0, 0, 0xFE, 0xDC, 0xFF, 0xFF}, {}};
     ASSERT_EQ(read_png_samples(make_png(grey_alpha), samples), Reason::ok);
-    EXPECT_EQ(samples.samples, (Bytes{0x12, 0x12, 0x12, 0xFE, 0xFE, 0xFE}));
+    EXPECT_EQ(samples.samples, (Bytes{0x12, 0x12, 0x12, 0, 0xFE, 0xFE, 0xFE, 0xFF}));
+
+    PngPlan rgb{3, 1, 2, 8, false, {1, 2, 3, 4, 5, 6, 1, 2, 3}, {}};
+    const Bytes opaque = make_png(rgb);
+    ASSERT_EQ(read_png_samples(opaque, samples), Reason::ok);
+    EXPECT_EQ(samples.samples, (Bytes{1, 2, 3, 255, 4, 5, 6, 255, 1, 2, 3, 255}));
+    const Bytes keyed = insert_png_chunk(opaque, "IDAT", png_chunk("tRNS", {0, 1, 0, 2, 0, 3}));
+    ASSERT_EQ(read_png_samples(keyed, samples), Reason::ok);
+    EXPECT_EQ(samples.samples, (Bytes{1, 2, 3, 0, 4, 5, 6, 255, 1, 2, 3, 0}));
+    // A tRNS libpng finds wrong (too short for a colour) refuses nothing:
+    // the file reads as without it.
+    const Bytes wrong_trns = insert_png_chunk(opaque, "IDAT", png_chunk("tRNS", {0, 1}));
+    ASSERT_EQ(read_png_samples(wrong_trns, samples), Reason::ok);
+    EXPECT_EQ(samples.samples, (Bytes{1, 2, 3, 255, 4, 5, 6, 255, 1, 2, 3, 255}));
+
+    IndexedImage from_opaque;
+    IndexedImage from_keyed;
+    ASSERT_EQ(decode_png(opaque, from_opaque), Reason::ok);
+    ASSERT_EQ(decode_png(keyed, from_keyed), Reason::ok);
+    EXPECT_EQ(from_keyed.pixels, from_opaque.pixels);
+    EXPECT_EQ(from_keyed.palette, from_opaque.palette);
 }
 
 // The sides of the data model: a row of 65,535 pixels and a column of as
@@ -539,7 +589,7 @@ TEST_P(OutOfMemory, EndsAsNoMemoryAtEveryAllocation)
         [&] {
             IndexedImage image;
             const Reason reason = decode_png(file, image);
-            const bool empty = image.pixels.empty() && image.palette.empty();
+            const bool empty = image.pixels.empty() && all_zero(image.palette);
             empty_on_failure = empty_on_failure && (reason == Reason::ok || empty);
             return reason;
         },

@@ -7,13 +7,15 @@
 
 #include "bmp2cbm/png/png_decode_internal.h"
 #include "bmp2cbm/png/png_encode.h"
-#include "bmp2cbm/png/png_file.h"
+#include "bmp2cbm/bmp2cbm.hpp"
 #include "support/bmp_builder.h"
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
 #include "support/png_builder.h"
 #include "support/print_reason.h"
 #include "support/scratch_dir.h"
+#include "support/indexed.h"
+#include "bmp2cbm/loader/loader.h"
 
 using namespace bmp2cbm;
 
@@ -22,7 +24,7 @@ namespace {
 Bytes serialized(const IndexedImage& image, std::size_t table_size)
 {
     Bytes bytes;
-    EXPECT_EQ(serialize_png(image, table_size, bytes), Reason::ok);
+    EXPECT_EQ(encode_png(view_of(image, table_size), bytes), Reason::ok);
     return bytes;
 }
 
@@ -61,7 +63,7 @@ TEST_P(PngShapes, DecodeBackToTheSamePixelsAndPalette)
     EXPECT_EQ(decoded.width, image.width);
     EXPECT_EQ(decoded.height, image.height);
     EXPECT_EQ(decoded.pixels, image.pixels);
-    Bytes palette = image.palette;
+    Palette palette = image.palette;
     std::fill(palette.begin() + static_cast<std::ptrdiff_t>(3 * GetParam().table_size), palette.end(), 0);
     EXPECT_EQ(decoded.palette, palette);
 }
@@ -97,11 +99,12 @@ TEST_P(SerializeOutOfMemory, EndsAsNoMemoryAndGivesNoBytes)
 {
     const IndexedImage image = patterned(GetParam().width, GetParam().height, GetParam().table_size);
     const Bytes whole = serialized(image, GetParam().table_size);
+    const ViewImage view = view_of(image, GetParam().table_size);
     bool bytes_as_promised = true;
     expect_every_allocation_failure_handled(
         [&] {
             Bytes bytes;
-            const Reason reason = serialize_png(image, GetParam().table_size, bytes);
+            const Reason reason = encode_png(view, bytes);
             bytes_as_promised = bytes_as_promised && (reason == Reason::ok ? bytes == whole : bytes.empty());
             return reason;
         },
@@ -119,8 +122,9 @@ TEST(SavePng, OutOfMemoryLeavesNoFileBehind)
 {
     const ScratchDir scratch;
     const IndexedImage image = patterned(40, 30, 7);
+    const ViewImage view = view_of(image, 7);
     const std::string path = (scratch.path / "out.png").string();
-    expect_every_allocation_failure_handled([&] { return save_png(path, image, 7); }, Reason::ok);
+    expect_every_allocation_failure_handled([&] { return save_png(path, view); }, Reason::ok);
     EXPECT_EQ(entries_of(scratch.path), (std::vector<std::string>{"out.png"}));
     EXPECT_EQ(read_bytes(path), serialized(image, 7));
 }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/png/png_decode_internal.h"
 #include "support/bytes.h"
 #include "support/netpbm_reader.h"
@@ -245,10 +245,10 @@ TEST_P(PngSuiteFiles, DecodeWithTheirReason)
 {
     const Bytes file = read_suite_file(GetParam().file);
     IndexedImage image;
-    ASSERT_EQ(decode_picture(file, image), GetParam().reason);
+    ASSERT_EQ(decode_indexed(file, image), GetParam().reason);
     if (GetParam().reason != Reason::ok) {
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_TRUE(image.palette.empty());
+        EXPECT_TRUE(all_zero(image.palette));
         return;
     }
     EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);
@@ -270,13 +270,18 @@ TEST_P(PngSuiteFiles, DecodeWithTheirReason)
 
 bool is_readable(Reason reason) { return reason == Reason::ok || reason == Reason::too_many_colours; }
 
-// The 8-bit red, green and blue of every pixel of samples.
+// The 8-bit red, green and blue of every pixel of samples (its alpha
+// apart: the references hold the colours alone).
 Bytes rgb_of(const PngSamples& samples)
 {
-    if (!is_palettized(samples)) {
-        return samples.samples;
-    }
     Bytes rgb;
+    if (!is_palettized(samples)) {
+        for (std::size_t i = 0; i < samples.samples.size(); i += rgba_pixel_size) {
+            rgb.insert(rgb.end(), samples.samples.begin() + static_cast<std::ptrdiff_t>(i),
+                       samples.samples.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        }
+        return rgb;
+    }
     for (const std::uint8_t index : samples.samples) {
         const auto entry = samples.plte.begin() + static_cast<std::ptrdiff_t>(3 * index);
         rgb.insert(rgb.end(), entry, entry + 3);
@@ -364,8 +369,11 @@ std::vector<std::size_t> telling_prefix_sizes(const Bytes& file)
 TEST_P(PngSuiteFiles, PrefixesAreTruncatedThenWhole)
 {
     const Bytes file = read_suite_file(GetParam().file);
+    const auto decode = [](std::span<const std::uint8_t> bytes, IndexedImage& image) {
+        return decode_png(bytes, image);
+    };
     const auto first_whole =
-        expect_prefixes_truncated_then_whole(GetParam().file, file, decode_png, telling_prefix_sizes(file));
+        expect_prefixes_truncated_then_whole(GetParam().file, file, decode, telling_prefix_sizes(file));
     if (GetParam().reason == Reason::unknown_kind) {
         // A damaged signature is told at its first wrong byte.
         const auto wrong = std::mismatch(png_signature.begin(), png_signature.end(), file.begin());

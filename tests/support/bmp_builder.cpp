@@ -172,19 +172,11 @@ IndexedImage indexed_image(std::uint16_t width, std::uint16_t height, std::vecto
     image.width = width;
     image.height = height;
     image.pixels = std::move(pixels);
-    image.palette.resize(palette_block_size);
     for (std::size_t i = 0; i < palette_entry_count; ++i) {
         image.palette[3 * i] = static_cast<std::uint8_t>(i % 64);
         image.palette[3 * i + 1] = static_cast<std::uint8_t>(i / 4 % 64);
         image.palette[3 * i + 2] = static_cast<std::uint8_t>(63 - i % 64);
     }
-    return image;
-}
-
-IndexedImage with_palette_size(std::size_t size)
-{
-    IndexedImage image = indexed_image(1, 1, {0});
-    image.palette.resize(size);
     return image;
 }
 

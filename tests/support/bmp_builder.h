@@ -62,5 +62,4 @@ bmp2cbm::IndexedImage indexed_image(std::uint16_t width, std::uint16_t height, s
 
 // A 1 x 1 picture of index 0 whose palette block is size bytes long, or
 // whose palette byte at is value: records a writer must refuse.
-bmp2cbm::IndexedImage with_palette_size(std::size_t size);
 bmp2cbm::IndexedImage with_component(std::size_t at, std::uint8_t value);

@@ -8,10 +8,11 @@
 #include "bmp2cbm/cbm/cbm_decode.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_view.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/bmp_builder.h"
 #include "support/cbm_cases.h"
 #include "support/print_reason.h"
+#include "support/indexed.h"
 
 using namespace bmp2cbm;
 
@@ -45,15 +46,15 @@ Bytes expected_output(const ProgramRun& program)
         IndexedImage image;
         CbmImage cbm;
         std::uint32_t length = 0;
-        EXPECT_EQ(decode_picture(program.input_bytes, image), Reason::ok);
+        EXPECT_EQ(decode_indexed(program.input_bytes, image), Reason::ok);
         EXPECT_EQ(encode_cbm(image, cbm, length), Reason::ok);
-        EXPECT_EQ(serialize_cbm(cbm, bytes), Reason::ok);
+        EXPECT_EQ(encode_cbm_file(cbm, bytes), Reason::ok);
         return bytes;
     }
     CbmImage cbm;
-    IndexedImage picture;
+    ViewImage picture;
     EXPECT_EQ(decode_cbm(program.input_bytes, cbm), Reason::ok);
-    EXPECT_EQ(expand_cbm(cbm, picture), Reason::ok);
-    EXPECT_EQ(serialize_bmp(picture, cbm.colour_count, bytes), Reason::ok);
+    EXPECT_EQ(view_cbm(cbm, picture), Reason::ok);
+    EXPECT_EQ(encode_bmp(picture, bytes), Reason::ok);
     return bytes;
 }

@@ -6,8 +6,9 @@
 
 #include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_format.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/kept_palette.h"
+#include "support/bytes.h"
 
 using namespace bmp2cbm;
 
@@ -71,7 +72,8 @@ bool is_reason_of_decoding(Reason reason)
     case gif_code_size:
     case gif_wrong_record:
     case gif_damaged:
-    case gif_no_image: return true;
+    case gif_no_image:
+    case no_such_frame: return true;
 
     case open_failed:
     case read_failed:
@@ -100,19 +102,35 @@ bool is_reason_of_decoding(Reason reason)
     case save_is_directory:
     case save_block_device:
     case save_link_loop:
-    case save_link_not_followed: return false;
+    case save_link_not_followed:
+    case save_not_regular:
+    case save_is_socket:
+    case save_shared_entry:
+    case save_acl_not_kept: return false;
+    case key_colour_in_picture:
+    case colour_not_in_palette:
+    case palette_too_large:
+    case palette_file_unreadable:
+    case palette_key_mismatch:
+    case bad_tile_size:
+    case too_large:
+    case runs_not_stored:
+    case output_collision:
+    case buffer_too_small:
+    case bad_options:
+    case null_input: return false;
     }
     return false;
 }
 
 bool is_empty(const IndexedImage& image)
 {
-    return image.width == 0 && image.height == 0 && image.pixels.empty() && image.palette.empty();
+    return image.width == 0 && image.height == 0 && image.pixels.empty() && all_zero(image.palette);
 }
 
 bool is_empty(const CbmImage& cbm)
 {
-    return cbm.width == 0 && cbm.height == 0 && cbm.colour_count == 0 && cbm.palette.empty() &&
+    return cbm.width == 0 && cbm.height == 0 && cbm.colour_count == 0 && all_zero(cbm.palette) &&
            cbm.data.empty() && cbm.data_length == 0;
 }
 
@@ -182,11 +200,11 @@ bool cbm_shows_picture(const std::vector<std::uint8_t>& cbm, const IndexedImage&
     return pixels == kept.pixels;
 }
 
-void check_encoding(ConversionCheck& check)
+void check_encoding(ConversionCheck& check, CodePath path)
 {
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
-    check.encoded = encode_cbm(check.image, cbm, encoded_length);
+    check.encoded = encode_cbm(check.image, cbm, encoded_length, path);
     const KeptPalette kept = kept_palette(check.image);
     if (check.encoded == Reason::all_256_colours) {
         if (!kept.refused) {
@@ -204,7 +222,7 @@ void check_encoding(ConversionCheck& check)
         check.fault = FAULT_ENCODED_LENGTH_WRONG;
         return;
     }
-    if (serialize_cbm(cbm, check.cbm) != Reason::ok) {
+    if (encode_cbm_file(cbm, check.cbm) != Reason::ok) {
         check.fault = FAULT_SERIALIZE_REFUSED_RECORD;
         return;
     }
@@ -238,10 +256,10 @@ const char* conversion_fault_text(ConversionFault fault)
     return "unknown conversion fault";
 }
 
-ConversionCheck check_conversion(std::span<const std::uint8_t> picture)
+ConversionCheck check_conversion(std::span<const std::uint8_t> picture, CodePath path)
 {
     ConversionCheck check;
-    check.decoded = decode_picture(picture, check.image);
+    check.decoded = decode_indexed(picture, check.image, 0, path);
     if (!is_reason_of_decoding(check.decoded)) {
         check.fault = FAULT_UNDOCUMENTED_LOAD_REASON;
     } else if (check.decoded != Reason::ok) {
@@ -251,7 +269,7 @@ ConversionCheck check_conversion(std::span<const std::uint8_t> picture)
     } else {
         check.fault = check_loaded_image(check.image);
         if (check.fault == CONVERSION_SOUND) {
-            check_encoding(check);
+            check_encoding(check, path);
         }
     }
     return check;

@@ -68,7 +68,7 @@ IndexedImage expected_gif_picture(const GifPlan& plan)
             }
         }
     }
-    picture.palette.assign(palette_block_size, 0);
+    picture.palette.fill(0);
     for (std::size_t i = 0; i < table.size(); ++i) {
         picture.palette[3 * i] = to_6_bits(table[i].red);
         picture.palette[3 * i + 1] = to_6_bits(table[i].green);

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/loader/load_picture.h"
+#include "bmp2cbm/loader/loader.h"
 #include "support/print_reason.h"
 #include "support/sanitized.h"
 
@@ -68,16 +68,16 @@ void expect_cost_bounded(const Cost& cost, const Cost& small, const CostAllowanc
     }
 }
 
-Conversion expected_conversion(std::span<const std::uint8_t> picture)
+ExpectedConversion expected_conversion(std::span<const std::uint8_t> picture)
 {
     using namespace bmp2cbm;
     IndexedImage image;
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
-    Conversion conversion;
-    EXPECT_EQ(decode_picture(picture, image), Reason::ok);
+    ExpectedConversion conversion;
+    EXPECT_EQ(decode_indexed(picture, image), Reason::ok);
     EXPECT_EQ(encode_cbm(image, cbm, encoded_length), Reason::ok);
-    EXPECT_EQ(serialize_cbm(cbm, conversion.cbm), Reason::ok);
+    EXPECT_EQ(encode_cbm_file(cbm, conversion.cbm), Reason::ok);
     conversion.printed = std::to_string(encoded_length);
     return conversion;
 }

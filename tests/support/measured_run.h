@@ -3,11 +3,15 @@
 // may cost only so much more than a small file's run in the same test.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "bmp2cbm/bmp/bmp_decode.h"
+#include "bmp2cbm/gif/gif_decode.h"
+#include "bmp2cbm/png/png_decode.h"
 #include "support/bytes.h"
 #include "support/process.h"
 
@@ -41,27 +45,27 @@ struct CostAllowance {
 // varies by some hundred bytes from run to run.
 inline constexpr long long other_reads_slack = 8 * 1024;
 
-// The loader reads a file too large to be read whole first in a block of
-// this size, then in doubling steps.
-inline constexpr long long first_read_size = 64 * 1024;
+// The loader reads a file once, whole or up to one byte past the largest
+// extent of any kind: a file of known size in one read call, a stream in
+// blocks that double from 64 KiB.
+inline constexpr long long largest_read =
+    static_cast<long long>(std::max({bmp2cbm::max_bmp_extent, bmp2cbm::max_png_extent, bmp2cbm::max_gif_extent})) + 1;
 
-// A run that ends after that first read: one read call of first_read_size
-// more than a small file, at most 1 MiB more memory, and about its time
-// (four times as much at most: a run that read on or looped would take a
-// hundred times more).
-inline constexpr CostAllowance one_read{first_read_size + other_reads_slack, 1, 1024, 4};
+// A run that ends after that read: at most largest_read more bytes in one
+// read call more than a small file, at most the buffer and 1 MiB more
+// memory, and about its time (four times as much at most: a run that read
+// on or looped would take a hundred times more).
+inline constexpr CostAllowance one_read{largest_read + other_reads_slack, 1, largest_read / 1024 + 1024, 4};
 
-// A run that reads on to extent: a read call for each doubling from
-// first_read_size and one more, into a buffer that doubles in turn, and
-// extra_rss_kib more memory. The decoder starts again after each read, so
-// the bytes and calls bound its work, and its time is not compared.
-constexpr CostAllowance reads_up_to(long long extent, long extra_rss_kib)
+// A run that reads to the extent and works on what it read: the same read,
+// extra_rss_kib more memory, and its time not compared.
+constexpr CostAllowance reads_to_the_extent(long extra_rss_kib)
 {
     long long calls = 1;
-    for (long long held = first_read_size; held < extent; held *= 2) {
+    for (long long held = 64 * 1024; held < largest_read; held *= 2) {
         ++calls;
     }
-    return {extent + other_reads_slack, calls, extra_rss_kib, 0};
+    return {largest_read + other_reads_slack, calls, extra_rss_kib, 0};
 }
 
 // Prints both costs and checks cost against small's plus what allowed
@@ -71,9 +75,9 @@ void expect_cost_bounded(const Cost& cost, const Cost& small, const CostAllowanc
 
 // The CBM file and the length bmp2cbm must write and print for picture,
 // made in memory with the library.
-struct Conversion {
+struct ExpectedConversion {
     Bytes cbm;
     std::string printed;
 };
 
-Conversion expected_conversion(std::span<const std::uint8_t> picture);
+ExpectedConversion expected_conversion(std::span<const std::uint8_t> picture);

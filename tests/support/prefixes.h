@@ -37,7 +37,7 @@ struct PrefixFile {
 // exactly like the whole file (reason, size, pixels and palette); every
 // longer one must too, and the first that does not ends the loop. Returns
 // the size of that first one, if any. name goes into the failure messages.
-template <class Decode>
+template <class Decode, class Image = bmp2cbm::IndexedImage>
 std::optional<std::size_t> expect_prefixes_truncated_then_whole(const char* name, std::span<const std::uint8_t> file,
                                                                 Decode decode, std::vector<std::size_t> sizes = {})
 {
@@ -47,11 +47,11 @@ std::optional<std::size_t> expect_prefixes_truncated_then_whole(const char* name
             sizes.push_back(size);
         }
     }
-    bmp2cbm::IndexedImage whole;
+    Image whole;
     const bmp2cbm::Reason whole_reason = decode(file, whole);
     std::optional<std::size_t> first_whole;
     for (const std::size_t size : sizes) {
-        bmp2cbm::IndexedImage part;
+        Image part;
         const bmp2cbm::Reason reason = decode(file.first(std::min(size, file.size())), part);
         if (!first_whole && bmp2cbm::category_of(reason) == Category::truncated) {
             continue;

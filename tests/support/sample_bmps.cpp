@@ -16,7 +16,7 @@ IndexedImage picture_of(const BmpPlan& plan)
     picture.width = static_cast<std::uint16_t>(std::abs(plan.width));
     picture.height = static_cast<std::uint16_t>(std::abs(plan.height));
     picture.pixels = plan.pixels;
-    picture.palette.assign(palette_block_size, 0);
+    picture.palette.fill(0);
     for (std::size_t i = 0; i < plan.colours.size() && i < palette_entry_count; ++i) {
         picture.palette[3 * i] = to_6_bits(plan.colours[i].red);
         picture.palette[3 * i + 1] = to_6_bits(plan.colours[i].green);

@@ -66,7 +66,7 @@ SamplePicture palette_sample()
     picture.width = width;
     picture.height = height;
     picture.pixels = indices;
-    picture.palette.assign(palette_block_size, 0);
+    picture.palette.fill(0);
     std::transform(plte.begin(), plte.end(), picture.palette.begin(), to_6_bits);
     return png_sample("PngPalette4Interlaced", {width, height, 3, 4, true, rows, plte}, std::move(picture));
 }
