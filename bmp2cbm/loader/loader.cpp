@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdlib>
 #include <string_view>
 
 #include "bmp2cbm/base/direct_colour_internal.h"
+#include "bmp2cbm/base/largest_byte_internal.h"
 #include "bmp2cbm/base/signature_internal.h"
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/cbm/cbm_encode.h"
@@ -86,31 +88,57 @@ constexpr std::uint32_t key_of(const Rgba8& colour)
            to_6_bits(colour.blue);
 }
 
-// The distinct 6-bit colours among the pixels of picture, and whether one
-// of them lies below the alpha threshold.
-void survey_colours(const Picture& picture, std::uint8_t alpha_threshold, Conversion& conversion)
+// The distinct 6-bit colours of a direct-colour picture's pixels; a pixel
+// equal to the one before it is not looked at again.
+std::size_t direct_colour_count(const Picture& picture)
 {
     std::bitset<std::size_t{1} << 18> seen;
-    bool transparent = false;
-    const auto note = [&](const Rgba8& colour) {
-        seen.set(key_of(colour));
-        transparent = transparent || colour.alpha < alpha_threshold;
-    };
-    if (picture.palettized()) {
-        std::bitset<palette_entry_count> used;
-        for (const std::uint8_t index : picture.indices) {
-            used.set(index);
+    const Rgba8* previous = nullptr;
+    for (const Rgba8& colour : picture.pixels) {
+        if (previous == nullptr || !(colour == *previous)) {
+            seen.set(key_of(colour));
+            previous = &colour;
         }
-        for (std::size_t index = 0; index < picture.table.size(); ++index) {
-            if (used[index]) {
-                note(picture.table[index]);
-            }
+    }
+    return seen.count();
+}
+
+// What the conversion finds of the source picture: whether a pixel lies
+// below the alpha threshold and, but for a direct-colour picture that
+// fits (whose palette then counts its colours), its distinct 6-bit colours.
+void survey_colours(const Picture& picture, std::uint8_t alpha_threshold, Conversion& conversion)
+{
+    const auto transparent = [alpha_threshold](const Rgba8& colour) { return colour.alpha < alpha_threshold; };
+    if (!picture.palettized()) {
+        conversion.transparent_pixels = std::any_of(picture.pixels.begin(), picture.pixels.end(), transparent);
+        return;
+    }
+    std::array<bool, palette_entry_count> used{};
+    for (const std::uint8_t index : picture.indices) {
+        used[index] = true;
+    }
+    std::bitset<std::size_t{1} << 18> seen;
+    for (std::size_t index = 0; index < picture.table.size(); ++index) {
+        if (used[index]) {
+            seen.set(key_of(picture.table[index]));
+            conversion.transparent_pixels = conversion.transparent_pixels || transparent(picture.table[index]);
         }
-    } else {
-        std::for_each(picture.pixels.begin(), picture.pixels.end(), note);
     }
     conversion.colours = seen.count();
-    conversion.transparent_pixels = transparent;
+}
+
+// The colours of a direct-colour picture once fitted: the entries its
+// palette holds, the indices 0 to the largest one.
+void count_fitted_colours(const Picture& picture, const IndexedImage& image, Reason indexed, Conversion& conversion)
+{
+    if (picture.palettized()) {
+        return;
+    }
+    if (indexed == Reason::ok) {
+        conversion.colours = image.pixels.empty() ? 0 : std::size_t{largest_byte(image.pixels)} + 1;
+    } else if (indexed == Reason::too_many_colours) {
+        conversion.colours = direct_colour_count(picture);
+    }
 }
 
 // The indices of a picture given for good are taken over, not copied.
@@ -143,10 +171,14 @@ Reason index_direct(const Picture& picture, IndexedImage& image, CodePath path)
     if (picture.pixels.size() != std::size_t{image.width} * image.height) {
         return Reason::invalid_image;
     }
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(rgb_pixel_size * picture.pixels.size());
+    // The palette rule reads packed red, green, blue.
+    std::vector<std::uint8_t> rgb(rgb_pixel_size * picture.pixels.size());
+    std::uint8_t* out = rgb.data();
     for (const Rgba8& colour : picture.pixels) {
-        rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+        out[0] = colour.red;
+        out[1] = colour.green;
+        out[2] = colour.blue;
+        out += rgb_pixel_size;
     }
     IndexedImage indexed;
     const Reason reason = index_direct_colours(packed_rgb_rows(rgb.data(), image.width, image.height), indexed, path);
@@ -341,13 +373,52 @@ void note_change(const Source& source, const Fitted& fitted, Conversion& convers
     conversion.psnr = psnr(source.view(), palette_of_image(fitted.image, fitted.entries), fitted.image.pixels);
 }
 
+// The mean colour of the counted pixels on the 6-bit grid: the palette of
+// one entry, which choose_palette does not make (it takes 2 at least).
+FixedPalette mean_palette(const ColourSource& source)
+{
+    std::array<std::uint64_t, 3> sums{};
+    std::uint64_t count = 0;
+    for (std::size_t at = 0; at < source.pixels.size(); ++at) {
+        if (source.counted.empty() || source.counted[at] != 0) {
+            sums[0] += source.pixels[at].red;
+            sums[1] += source.pixels[at].green;
+            sums[2] += source.pixels[at].blue;
+            ++count;
+        }
+    }
+    FixedPalette palette;
+    palette.count = 1;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const std::uint64_t mean = count == 0 ? 0 : (sums[c] + count / 2) / count;
+        // The 6-bit component whose widened value lies nearest the mean.
+        std::uint8_t best = 0;
+        for (std::uint8_t v = 0; v <= max_component; ++v) {
+            const auto distance = [&](std::uint8_t w) {
+                return std::abs(static_cast<int>(to_8_bits(w)) - static_cast<int>(mean));
+            };
+            if (distance(v) < distance(best)) {
+                best = v;
+            }
+        }
+        palette.entries[c] = best;
+    }
+    return palette;
+}
+
+// choose_palette for 2 entries or more, the mean colour for one.
+FixedPalette reduced_palette(const ColourSource& source, unsigned colours)
+{
+    return colours < 2 ? mean_palette(source) : choose_palette(source, colours);
+}
+
 // A reduction to options.colours (the key, when there is one, at entry 0
 // ahead of colours - 1 reduced entries, which the opaque pixels take).
 void reduce_colours(const Picture& picture, const Options& options, const Source& source, Fitted& fitted)
 {
     const ColourSource view = source.view();
     if (options.has_transparent) {
-        const FixedPalette opaque = choose_palette(view, options.colours - 1);
+        const FixedPalette opaque = reduced_palette(view, options.colours - 1);
         take_mapped(picture, key_then(options.transparent, opaque), map_behind_key(view, opaque, options.dither),
                     fitted);
     } else {
@@ -495,8 +566,9 @@ Reason fit_with_options(const Picture& picture, const Options& options, Fitted& 
     if (!fits_cbm(PictureSize{picture.width, picture.height})) {
         return Reason::too_large;
     }
-    if (const Reason checked = check_picture(picture); checked != Reason::ok) {
-        return checked;
+    const bool exact = options.colours == 0 && !options.has_transparent && options.palette == nullptr && !options.fit_runs;
+    if (const Reason checked = exact ? Reason::ok : check_picture(picture); checked != Reason::ok) {
+        return checked;  // today's exact path makes its own checks
     }
     Reason reason = Reason::ok;
     if (options.colours != 0) {
@@ -505,6 +577,7 @@ Reason fit_with_options(const Picture& picture, const Options& options, Fitted& 
         reason = index_keyed(picture, options, fitted, conversion);
     } else {
         reason = index_checked(picture, fitted.image);
+        count_fitted_colours(picture, fitted.image, reason, conversion);
     }
     if (reason == Reason::ok && options.fit_runs) {
         fit_runs_of(picture, options, fitted, conversion);
@@ -597,7 +670,10 @@ Reason convert_checked(std::span<const std::uint8_t> bytes, const Options& optio
         // Today's conversion: the decoded indices taken over, not copied.
         note_survey(picture, options, conversion);
         Fitted fitted;
-        if (const Reason indexed = index_checked(std::move(picture), fitted.image); indexed != Reason::ok) {
+        const Reason indexed = index_checked(std::move(picture), fitted.image);
+        // A palettized picture's indices are gone, its table is not.
+        count_fitted_colours(picture, fitted.image, indexed, conversion);
+        if (indexed != Reason::ok) {
             return indexed;
         }
         return encode_fitted(fitted, cbm, conversion);
@@ -667,7 +743,7 @@ Reason shared_palette_checked(std::span<const Picture* const> pictures, const Op
     }
     const Source all = shared_source(pictures, options);
     if (options.has_transparent) {
-        palette = key_then(options.transparent, choose_palette(all.view(), options.colours - 1));
+        palette = key_then(options.transparent, reduced_palette(all.view(), options.colours - 1));
     } else {
         palette = choose_palette(all.view(), options.colours);
     }

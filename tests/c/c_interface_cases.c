@@ -77,6 +77,103 @@ static void option_cases(const struct file_bytes *sample)
           "a dither no option has", "dither 7");
 }
 
+/* A 24-bit BMP of width x height whose pixel i has the colour colour(i)
+   (0xRRGGBB), bottom row first as the format stores it. */
+static size_t make_bmp24(unsigned char *out, size_t capacity, unsigned width, unsigned height,
+                         unsigned long (*colour)(unsigned))
+{
+    const size_t stride = (width * 3 + 3) / 4 * 4;
+    const size_t size = 54 + stride * height;
+    if (size > capacity) {
+        return 0;
+    }
+    memset(out, 0, size);
+    out[0] = 'B';
+    out[1] = 'M';
+    for (int b = 0; b < 4; ++b) {
+        out[2 + b] = (unsigned char)(size >> (8 * b));
+        out[18 + b] = (unsigned char)(width >> (8 * b));
+        out[22 + b] = (unsigned char)(height >> (8 * b));
+    }
+    out[10] = 54;
+    out[14] = 40;
+    out[26] = 1;
+    out[28] = 24;
+    for (unsigned y = 0; y < height; ++y) {
+        unsigned char *row = out + 54 + stride * (height - 1 - y);
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned long c = colour(y * width + x);
+            row[3 * x] = (unsigned char)(c & 0xFF);
+            row[3 * x + 1] = (unsigned char)((c >> 8) & 0xFF);
+            row[3 * x + 2] = (unsigned char)((c >> 16) & 0xFF);
+        }
+    }
+    return size;
+}
+
+/* 400 distinct colours, in runs of one pixel. */
+static unsigned long many_colours(unsigned i) { return ((unsigned long)(i % 20) * 12 << 16) | ((unsigned long)(i / 20) * 12 << 8) | 0x40; }
+
+/* Black and white halves. */
+static unsigned long two_halves(unsigned i) { return i < 200 ? 0x000000 : 0xFFFFFF; }
+
+/* A checkerboard of black and white, whose runs do not fit. */
+static unsigned long checkerboard(unsigned i) { return ((i % 20) + (i / 20)) % 2 ? 0xFFFFFF : 0x000000; }
+
+/* The options reach the conversion: colours reduce, a palette is stored
+   whole, fit_runs stores runs, a frame past a BMP's only one is refused. */
+static void options_applied(void)
+{
+    static unsigned char picture[2048];
+    static unsigned char out[BMP2CBM_CBM_MAX_SIZE];
+    size_t size = 0;
+    unsigned long length = 0;
+    struct bmp2cbm_options options;
+    size_t picture_size = make_bmp24(picture, sizeof picture, 20, 20, many_colours);
+    check(bmp2cbm_convert(picture, picture_size, NULL, out, sizeof out, &size, &length) ==
+              BMP2CBM_REASON_TOO_MANY_COLOURS,
+          "400 colours without options", "too many colours");
+    bmp2cbm_options_init(&options);
+    options.colours = 16;
+    check(bmp2cbm_convert(picture, picture_size, &options, out, sizeof out, &size, &length) == 0 && out[5] <= 16 &&
+              out[5] >= 2,
+          "colours 16 reduces to at most 16 entries", "");
+
+    picture_size = make_bmp24(picture, sizeof picture, 20, 20, two_halves);
+    static const unsigned char grey_black_white[] = {32, 32, 32, 0, 0, 0, 63, 63, 63};
+    bmp2cbm_options_init(&options);
+    options.palette = grey_black_white;
+    options.palette_count = 3;
+    check(bmp2cbm_convert(picture, picture_size, &options, out, sizeof out, &size, &length) == 0 && out[5] == 3 &&
+              memcmp(out + 8, grey_black_white, sizeof grey_black_white) == 0 && size > 8 + 9 && out[8 + 9] == 1,
+          "a palette is stored whole, in order, and its entries are used", "");
+    options.palette_count = 0;
+    check(bmp2cbm_convert(picture, picture_size, &options, out, sizeof out, &size, &length) ==
+              BMP2CBM_REASON_BAD_OPTIONS,
+          "a palette of no entry", "palette_count 0");
+    static const unsigned char black_only[] = {0, 0, 0};
+    options.palette = black_only;
+    options.palette_count = 1;
+    check(bmp2cbm_convert(picture, picture_size, &options, out, sizeof out, &size, &length) ==
+              BMP2CBM_REASON_COLOUR_NOT_IN_PALETTE,
+          "white is not in a palette of black", "");
+
+    picture_size = make_bmp24(picture, sizeof picture, 20, 20, checkerboard);
+    check(bmp2cbm_convert(picture, picture_size, NULL, out, sizeof out, &size, &length) == 0 && out[1] == 0 &&
+              out[2] == 0 && length > 400,
+          "a checkerboard is palette only", "");
+    bmp2cbm_options_init(&options);
+    options.fit_runs = 1;
+    check(bmp2cbm_convert(picture, picture_size, &options, out, sizeof out, &size, &length) == 0 && length <= 400 &&
+              size == 8 + 3u * out[5] + length,
+          "fit_runs stores runs that fit", "");
+    bmp2cbm_options_init(&options);
+    options.frame = 2;
+    check(bmp2cbm_convert(picture, picture_size, &options, out, sizeof out, &size, &length) ==
+              BMP2CBM_REASON_NO_SUCH_FRAME,
+          "a BMP has one frame", "frame 2");
+}
+
 struct convert_case {
     const char *name;
     int null_picture;          /* the picture pointer is NULL ... */
@@ -239,6 +336,7 @@ int main(int argc, char **argv)
     }
     reason_texts();
     option_cases(&sample);
+    options_applied();
     convert_cases(&sample);
     decode_cases(&sample);
     cbm_cases();

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "bmp2cbm/base/records.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
 #include "bmp2cbm/cbm/cbm_view.h"
 #include "bmp2cbm/colour/colour_reduce_internal.h"
 #include "bmp2cbm/loader/loader.h"
 #include "bmp2cbm/version.h"
+#include "support/bmp_builder.h"
 #include "support/bytes.h"
+#include "support/code_paths.h"
 #include "support/png_builder.h"
 #include "support/scratch_dir.h"
 
@@ -47,7 +50,7 @@ Bytes png_of(const Picture& picture)
 
 // A picture of `colours` distinct colours, each a run of `run` pixels, on
 // rows of width.
-Picture distinct_colours(std::uint32_t colours, std::uint32_t run = 4, std::uint32_t width = 32)
+Picture picture_of_colours(std::uint32_t colours, std::uint32_t run = 4, std::uint32_t width = 32)
 {
     std::vector<Rgba8> pixels;
     for (std::uint32_t c = 0; c < colours; ++c) {
@@ -89,7 +92,7 @@ TEST(Colours, NPlusOneColoursReduceToN)
 {
     for (const unsigned n : {2u, 16u, 255u}) {
         SCOPED_TRACE(n);
-        const Picture picture = distinct_colours(n + 1);
+        const Picture picture = picture_of_colours(n + 1);
         IndexedImage image;
         Conversion conversion;
         ASSERT_EQ(index_picture(picture, with_colours(n), image, conversion), Reason::ok);
@@ -127,7 +130,7 @@ TEST(Colours, ExactPicturesKeepTheirBytes)
 {
     for (const std::uint32_t count : {1u, 7u, 255u}) {
         SCOPED_TRACE(count);
-        const Bytes file = png_of(distinct_colours(count));
+        const Bytes file = png_of(picture_of_colours(count));
         CbmImage plain, reduced;
         Conversion first, second;
         ASSERT_EQ(convert_picture(file, Options{}, plain, first), Reason::ok);
@@ -144,13 +147,13 @@ TEST(Colours, TooManyColoursGivesTheCount)
 {
     CbmImage cbm;
     Conversion conversion;
-    EXPECT_EQ(convert_picture(png_of(distinct_colours(300)), Options{}, cbm, conversion), Reason::too_many_colours);
+    EXPECT_EQ(convert_picture(png_of(picture_of_colours(300)), Options{}, cbm, conversion), Reason::too_many_colours);
     EXPECT_EQ(conversion.colours, 300u);
 }
 
 TEST(Colours, SameBytesEveryTimeAndEveryDither)
 {
-    const Bytes file = png_of(distinct_colours(400, 3));
+    const Bytes file = png_of(picture_of_colours(400, 3));
     for (const Dither dither : {Dither::none, Dither::ordered, Dither::diffusion}) {
         Options options = with_colours(32);
         options.dither = dither;
@@ -175,7 +178,7 @@ TEST(Options, ValuesNoOptionHasAreRefused)
     for (const Options& options : {one, many, dither}) {
         IndexedImage image;
         Conversion conversion;
-        EXPECT_EQ(index_picture(distinct_colours(3), options, image, conversion), Reason::bad_options);
+        EXPECT_EQ(index_picture(picture_of_colours(3), options, image, conversion), Reason::bad_options);
     }
 }
 
@@ -235,6 +238,22 @@ TEST(Key, OpaqueKeyColourIsRefusedWithItsPixel)
     ASSERT_EQ(index_picture(picture, options, image, conversion), Reason::ok);
     EXPECT_NE(image.pixels[6], 0);
     EXPECT_EQ(image.pixels[0], 0);
+}
+
+// Two colours with a key leave one entry to the opaque pixels.
+TEST(Key, TwoColoursLeaveOneOpaqueEntry)
+{
+    const Picture picture = direct_picture(4, 1, {clear, Rgba8{200, 0, 0, 255}, Rgba8{0, 0, 200, 255}, clear});
+    Options options = keyed();
+    options.colours = 2;
+    CbmImage cbm;
+    Conversion conversion;
+    IndexedImage image;
+    ASSERT_EQ(index_picture(picture, options, image, conversion), Reason::ok);
+    EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+    EXPECT_EQ(image.palette[3], 100 >> 2);  // the mean of 200 and 0
+    EXPECT_EQ(image.palette[5], 100 >> 2);
+    EXPECT_TRUE(conversion.changed);
 }
 
 // ---- Fixed palettes --------------------------------------------------------
@@ -312,12 +331,67 @@ TEST(SharedPalette, UnionKeyFirstThenAscending)
     EXPECT_EQ(palette.count, 3);
     EXPECT_EQ(std::vector<std::uint8_t>(palette.entries.begin(), palette.entries.begin() + 9),
               (std::vector<std::uint8_t>{63, 0, 63, 0, 0, 63, 63, 0, 0}));
-    const Picture many = distinct_colours(300);
+    const Picture many = picture_of_colours(300);
     const Picture* one[] = {&many};
     EXPECT_EQ(make_shared_palette(one, Options{}, palette, conversion), Reason::too_many_colours);
     EXPECT_EQ(conversion.colours, 300u);
     ASSERT_EQ(make_shared_palette(one, with_colours(64), palette, conversion), Reason::ok);
     EXPECT_LE(palette.count, 64);
+}
+
+// Two sprites through one shared palette: equal colours, equal indices.
+TEST(SharedPalette, EqualColoursTakeEqualIndicesInEveryPicture)
+{
+    const Picture a = direct_picture(3, 1, {Rgba8{255, 0, 0, 255}, Rgba8{0, 255, 0, 255}, clear});
+    const Picture b = direct_picture(3, 1, {Rgba8{0, 0, 255, 255}, Rgba8{0, 255, 0, 255}, Rgba8{255, 0, 0, 255}});
+    const Picture* both[] = {&a, &b};
+    FixedPalette shared;
+    Conversion conversion;
+    ASSERT_EQ(make_shared_palette(both, keyed(), shared, conversion), Reason::ok);
+    Options options = keyed();
+    options.palette = &shared;
+    IndexedImage ia, ib;
+    ASSERT_EQ(index_picture(a, options, ia, conversion), Reason::ok);
+    ASSERT_EQ(index_picture(b, options, ib, conversion), Reason::ok);
+    EXPECT_EQ(ia.pixels[0], ib.pixels[2]);
+    EXPECT_EQ(ia.pixels[1], ib.pixels[1]);
+    EXPECT_EQ(ia.pixels[2], 0);
+    EXPECT_EQ(ia.palette, ib.palette);
+}
+
+// The encoder that keeps a whole palette stores it as given, with entries no
+// pixel uses, and the same runs on every code path.
+TEST(EncodeKeeping, StoresEveryEntryOnEveryPath)
+{
+    IndexedImage image;
+    image.width = 40;
+    image.height = 10;
+    for (std::size_t i = 0; i < 400; ++i) {
+        image.pixels.push_back(static_cast<std::uint8_t>(i / 7 % 3 == 0 ? 0 : 2 + i / 50 % 2));
+    }
+    for (std::size_t i = 0; i < 6 * palette_entry_size; ++i) {
+        image.palette[i] = static_cast<std::uint8_t>(i * 3);
+    }
+    CbmImage plain;
+    std::uint32_t plain_length = 0;
+    ASSERT_EQ(encode_cbm_keeping(image, 6, plain, plain_length, CodePath::plain), Reason::ok);
+    EXPECT_EQ(plain.colour_count, 6);
+    EXPECT_TRUE(std::equal(image.palette.begin(), image.palette.begin() + 18, plain.palette.begin()));
+    EXPECT_EQ(plain.width, 40);
+    ViewImage view;
+    ASSERT_EQ(view_cbm(plain, view), Reason::ok);
+    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), view.pixels.begin()));
+    for (const CodePath path : available_code_paths()) {
+        CbmImage cbm;
+        std::uint32_t length = 0;
+        ASSERT_EQ(encode_cbm_keeping(image, 6, cbm, length, path), Reason::ok) << code_path_name(path);
+        EXPECT_EQ(cbm.data, plain.data) << code_path_name(path);
+        EXPECT_EQ(length, plain_length);
+    }
+    CbmImage cbm;
+    std::uint32_t length = 0;
+    EXPECT_EQ(encode_cbm_keeping(image, 3, cbm, length), Reason::invalid_image);  // index 3 past 3 entries
+    EXPECT_EQ(encode_cbm_keeping(image, 0, cbm, length), Reason::invalid_image);
 }
 
 TEST(PaletteSource, TextFileAndCbmAndPicture)
@@ -333,13 +407,13 @@ TEST(PaletteSource, TextFileAndCbmAndPicture)
     EXPECT_FALSE(detail.empty());
     CbmImage cbm;
     Conversion conversion;
-    ASSERT_EQ(convert_picture(png_of(distinct_colours(5)), Options{}, cbm, conversion), Reason::ok);
+    ASSERT_EQ(convert_picture(png_of(picture_of_colours(5)), Options{}, cbm, conversion), Reason::ok);
     Bytes file;
     ASSERT_EQ(encode_cbm_file(cbm, file), Reason::ok);
     ASSERT_EQ(decode_palette_source(file, palette, detail), Reason::ok);
     EXPECT_EQ(palette.count, 5);
     EXPECT_TRUE(std::equal(cbm.palette.begin(), cbm.palette.begin() + 15, palette.entries.begin()));
-    EXPECT_EQ(decode_palette_source(png_of(distinct_colours(5)), palette, detail), Reason::palette_file_unreadable);
+    EXPECT_EQ(decode_palette_source(png_of(picture_of_colours(5)), palette, detail), Reason::palette_file_unreadable);
 }
 
 // ---- Runs that fit ---------------------------------------------------------
@@ -364,7 +438,7 @@ TEST(FitRuns, CheckerboardGetsStoredRuns)
     EXPECT_LE(cbm.data_length, 1600u);
     EXPECT_TRUE(conversion.changed);
     // Runs that fit already are left alone.
-    const Bytes fitting = png_of(distinct_colours(5));
+    const Bytes fitting = png_of(picture_of_colours(5));
     ASSERT_EQ(convert_picture(fitting, options, cbm, conversion), Reason::ok);
     EXPECT_FALSE(conversion.changed);
 }
@@ -412,11 +486,37 @@ TEST(Frames, SecondFrameAndPastTheLast)
     options.frame = 4;
     EXPECT_EQ(convert_picture(file, options, cbm2, conversion), Reason::no_such_frame);
 }
+
+// A GIF's transparent index is what the key takes.
+TEST(Frames, GifTransparencyTakesTheKey)
+{
+    std::size_t transparent = 0;
+    for (const char* name : {"disposal_background", "disposal_previous", "disposal_keep"}) {
+        SCOPED_TRACE(name);
+        const Bytes file = read_bytes(std::string(TEST_DATA_DIR) + "/gif_frames/" + name + ".gif");
+        for (const unsigned frame : {1u, 2u, 3u}) {
+            Picture picture;
+            ASSERT_EQ(decode_picture(file, picture, DecodeLimits{max_pixel_count, frame}), Reason::ok);
+            Options options = keyed(Rgba8{1, 2, 3, 255});
+            options.frame = frame;
+            options.colours = 255;
+            IndexedImage image;
+            Conversion conversion;
+            ASSERT_EQ(index_picture(picture, options, image, conversion), Reason::ok);
+            for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+                const Rgba8 colour = picture.palettized() ? picture.table[picture.indices[i]] : picture.pixels[i];
+                ASSERT_EQ(image.pixels[i] == 0, colour.alpha < 128) << "frame " << frame << " pixel " << i;
+                transparent += colour.alpha < 128 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(transparent, 0u);
+}
 #endif
 
 TEST(Frames, OtherKindsHaveOneFrame)
 {
-    const Bytes file = png_of(distinct_colours(3));
+    const Bytes file = png_of(picture_of_colours(3));
     EXPECT_EQ(frame_count(file), 1u);
     Options options;
     options.frame = 2;
@@ -436,9 +536,7 @@ Bytes large_png()
     plan.width = 1920;
     plan.height = 1080;
     plan.colour_type = 3;
-    for (std::uint8_t i = 0; i < 4; ++i) {
-        plan.plte.insert(plan.plte.end(), {static_cast<std::uint8_t>(i * 80), 0, 0});
-    }
+    plan.plte = {0, 0, 0, 80, 0, 0, 160, 0, 0, 240, 0, 0};
     plan.rows.resize(std::size_t{1920} * 1080);
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
         plan.rows[i] = static_cast<std::uint8_t>(i % 1920 / 480);
@@ -473,6 +571,32 @@ TEST(Size, FitSizeKeepsTheAspect)
         EXPECT_FALSE(conversion.palette_only);
         EXPECT_EQ(cbm.width, conversion.fitted_width);
     }
+}
+
+// The BMP decoder reads a picture larger than a CBM file within the larger
+// limit, and says its size when it is refused.
+TEST(Size, LargeBmpDecodedWithinTheLimit)
+{
+    std::vector<std::uint8_t> indices(std::size_t{640} * 480);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = static_cast<std::uint8_t>(i / 640 / 120);
+    }
+    const Bytes file = make_bmp(standard_bmp(640, 480, indices));
+    Picture picture;
+    EXPECT_EQ(decode_picture(file, picture), Reason::bmp_too_large);
+    EXPECT_EQ(picture.width, 640u);
+    EXPECT_EQ(picture.height, 480u);
+    EXPECT_TRUE(picture.indices.empty());
+    ASSERT_EQ(decode_picture(file, picture, DecodeLimits{large_picture_pixels, 1}), Reason::ok);
+    EXPECT_EQ(picture.indices, indices);
+    EXPECT_EQ(decode_picture(file, picture, DecodeLimits{640 * 480 - 1, 1}), Reason::bmp_too_large);
+    Options options;
+    options.fit_size = FitSize::pixels;
+    CbmImage cbm;
+    Conversion conversion;
+    ASSERT_EQ(convert_picture(file, options, cbm, conversion), Reason::ok);
+    EXPECT_EQ(cbm.width, 214);  // a factor of 3
+    EXPECT_EQ(cbm.height, 160);
 }
 
 }  // namespace

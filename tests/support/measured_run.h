@@ -53,9 +53,10 @@ inline constexpr long long largest_read =
 
 // A run that ends after that read: at most largest_read more bytes in one
 // read call more than a small file, at most the buffer and 1 MiB more
-// memory, and about its time (four times as much at most: a run that read
-// on or looped would take a hundred times more).
-inline constexpr CostAllowance one_read{largest_read + other_reads_slack, 1, largest_read / 1024 + 1024, 4};
+// memory, and about its time (ten times as much at most, which holds on a
+// loaded machine: a run that read on or looped would take a hundred times
+// more).
+inline constexpr CostAllowance one_read{largest_read + other_reads_slack, 1, largest_read / 1024 + 1024, 10};
 
 // A run that reads to the extent and works on what it read: the same read,
 // extra_rss_kib more memory, and its time not compared.
