@@ -109,7 +109,7 @@ TEST_P(Options, VersionPrintsTheVersionTheCopyrightLineAndTheLicence)
 }
 
 // The built manual page names the project's version in its footer and
-// refers to the other program and to the README's account of the format.
+// refers to the other program, to cbm(5) and to the documentation.
 TEST_P(Options, ManualPageHasTheVersionAndSeeAlso)
 {
     const std::string page = text_of(fs::path(MANUAL_DIR) / GetParam().manual_page);
@@ -122,7 +122,8 @@ TEST_P(Options, ManualPageHasTheVersionAndSeeAlso)
     const std::string references = page.substr(see_also);
     EXPECT_NE(references.find(std::string(".BR ") + GetParam().other_page + " (1)"), std::string::npos) << references;
     EXPECT_NE(references.find("README.md"), std::string::npos) << references;
-    EXPECT_NE(references.find("The CBM file"), std::string::npos) << references;
+    EXPECT_NE(references.find(".BR cbm (5)"), std::string::npos) << references;
+    EXPECT_NE(references.find("docs/"), std::string::npos) << references;
 }
 
 TEST_P(Options, AnAnswerThatCannotBePrintedIsAWriteFailure)
