@@ -4,12 +4,15 @@ Image.open("x.cbm") gives a mode "P" image as cbm2bmp shows the file: its
 pixels with the palette expanded from 6 to 8 bits, (c << 2) | (c >> 4); a
 palette-only file (runs not stored) gives the swatch of its palette that
 cbm2bmp writes, with info["palette_only"] True. A file that starts as a CBM
-file but fails a check of cbm2bmp raises bmp2cbm.Error with its reason.
+file but fails a check of cbm2bmp raises bmp2cbm.Error with its reason; an
+empty picture (width or height 0, no palette) raises ValueError, as Pillow
+has no image without pixels.
 
 im.save("x.cbm", **options) writes what the bmp2cbm program writes for the
 same picture: the image is handed to the library losslessly, as a PNG file
 in memory, and the options are those of bmp2cbm.convert except frame.
-Modes 1, L, LA, P, PA, RGB, RGBA and I;16 are written (PA as RGBA).
+Modes 1, L, LA, P, PA, RGB, RGBA, I and I;16 are written (PA as RGBA, I
+as PNG writes it: 16-bit grey).
 """
 
 import io
@@ -23,7 +26,7 @@ FORMAT = "CBM"
 MIME = "image/x-cbm"
 EXTENSION = ".cbm"
 SAVE_OPTIONS = tuple(name for name in NAMES if name != "frame")
-_PNG_MODES = {"1", "L", "LA", "P", "RGB", "RGBA", "I;16"}
+_PNG_MODES = {"1", "L", "LA", "P", "RGB", "RGBA", "I", "I;16"}
 _MAX_RUN = 255
 
 
@@ -34,21 +37,21 @@ def _little(prefix, offset):
 def _accept(prefix):
     """Whether the first bytes of a file are those of a CBM file: the tag,
     sizes, colour count and data length that agree with each other, and
-    the palette and run bytes that the prefix holds in their ranges."""
+    the palette and run bytes that the prefix holds in their ranges. No
+    file that cbm2bmp reads is turned away."""
     if len(prefix) < 8 or prefix[0] != 0x63:
         return False
     width, height, count, length = _little(prefix, 1), _little(prefix, 3), prefix[5], _little(prefix, 6)
     pixels = width * height
     if pixels == 0:
-        palette_only = width == 0 and height == 0 and count > 0
-        empty = count == 0
-        if length != 0 or not (palette_only or empty):
+        # Palette only (N > 0), or an empty picture (N = 0): no runs.
+        if length != 0:
             return False
     elif (
         pixels > _bmp2cbm.MAX_PIXELS
         or count == 0
         or length % 2
-        or length > pixels  # runs longer than the pixels are not stored
+        or length // 2 > pixels  # every run holds a pixel at least
         or length // 2 * _MAX_RUN < pixels
     ):
         return False
@@ -61,6 +64,11 @@ def _accept(prefix):
     )
 
 
+def _palette_only(width, height, palette):
+    """Whether the viewer shows a swatch: a palette and no pixels."""
+    return len(palette) > 0 and width * height == 0
+
+
 def _swatch(cbm):
     """The swatch cbm2bmp writes for a palette-only file, loaded."""
     swatch = PngImagePlugin.PngImageFile(io.BytesIO(_bmp2cbm.view_png(cbm)))
@@ -70,10 +78,8 @@ def _swatch(cbm):
 
 def _indices(cbm):
     """The index bytes of the picture Image.open shows for a CBM file."""
-    width, height, _, indices, length = _bmp2cbm.read(cbm)
-    if length == 0 and width == 0 and height == 0:
-        return _swatch(cbm).tobytes()
-    return indices
+    width, height, palette, indices, _ = _bmp2cbm.read(cbm)
+    return _swatch(cbm).tobytes() if _palette_only(width, height, palette) else indices
 
 
 class CbmDecoder(ImageFile.PyDecoder):
@@ -92,9 +98,9 @@ class CbmImageFile(ImageFile.ImageFile):
 
     def _open(self):
         cbm = self.fp.read(_bmp2cbm.CBM_MAX_SIZE + 1)
-        width, height, palette, _, length = _bmp2cbm.read(cbm)  # every check cbm2bmp makes
+        width, height, palette, _, _ = _bmp2cbm.read(cbm)  # every check cbm2bmp makes
         self.mode = "P"
-        self.info["palette_only"] = length == 0 and len(palette) > 0
+        self.info["palette_only"] = _palette_only(width, height, palette)
         if self.info["palette_only"]:
             swatch = _swatch(cbm)
             self._size = swatch.size
@@ -102,12 +108,10 @@ class CbmImageFile(ImageFile.ImageFile):
         else:
             self._size = (width, height)
             self.palette = ImagePalette.raw("RGB", bytes((c << 2) | (c >> 4) for c in palette))
-        if width * height == 0 and not self.info["palette_only"]:
-            # An empty picture has no pixels to decode.
-            self.im = Image.core.new(self.mode, self.size)
-            self.tile = []
-        else:
-            self.tile = [(FORMAT, (0, 0) + self.size, 0, None)]
+        if self.size[0] * self.size[1] == 0:
+            # Pillow has no image of no pixels (and would call the file unidentified).
+            raise ValueError(f"the CBM file holds an empty picture, {width} x {height}, which Pillow cannot show")
+        self.tile = [(FORMAT, (0, 0) + self.size, 0, None)]
 
 
 def _lossless_png(im):
@@ -116,18 +120,13 @@ def _lossless_png(im):
         im = im.convert("RGBA")
     elif im.mode not in _PNG_MODES:
         raise OSError(f"cannot write mode {im.mode} as {FORMAT}")
-    # Saving the PNG file replaces the encoder settings of this save.
-    kept = im.encoderinfo, im.encoderconfig
     buffer = io.BytesIO()
-    try:
-        im.save(buffer, "PNG", compress_level=1)
-    finally:
-        im.encoderinfo, im.encoderconfig = kept
+    im.save(buffer, "PNG", compress_level=1)
     return buffer.getvalue()
 
 
 def _save(im, fp, filename):
-    options = library_options(im.encoderinfo, SAVE_OPTIONS)
+    options = library_options(im.encoderinfo, SAVE_OPTIONS)  # before the PNG file's save replaces them
     cbm, _ = _bmp2cbm.convert(_lossless_png(im), options)
     fp.write(cbm)
 

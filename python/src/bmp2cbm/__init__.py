@@ -52,8 +52,9 @@ class Cbm(NamedTuple):
 
     palette: its N entries, (red, green, blue) at 6 bits (0 to 63) as the
     file holds them; palette_8bit gives them as the viewer shows them.
-    indices: width x height bytes, the top row first, each below N; empty
-    for a palette-only file (width and height 0, runs not stored).
+    indices: width x height bytes, the top row first, each below N.
+    palette_only: a palette and no pixels (width x height 0: the runs were
+    not stored), which the viewer shows as a swatch of the palette.
     data_length: the bytes of runs the file holds.
     """
 
@@ -65,7 +66,7 @@ class Cbm(NamedTuple):
 
     @property
     def palette_only(self):
-        return self.data_length == 0 and len(self.palette) > 0
+        return len(self.palette) > 0 and self.width * self.height == 0
 
     @property
     def palette_8bit(self):
