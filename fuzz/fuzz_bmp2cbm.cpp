@@ -24,8 +24,7 @@ namespace {
 
 ConversionCheck convert_on(CodePath path, std::span<const std::uint8_t> bytes)
 {
-    use_code_path(path);
-    return check_conversion(bytes);
+    return check_conversion(bytes, path);
 }
 
 bool same_outcome(const ConversionCheck& a, const ConversionCheck& b)

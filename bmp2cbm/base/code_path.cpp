@@ -2,25 +2,14 @@
 
 namespace bmp2cbm {
 
-namespace {
-
-CodePath fastest_code_path()
-{
-    return code_path_available(CodePath::avx2) ? CodePath::avx2 : CodePath::plain;
-}
-
-CodePath chosen_path = fastest_code_path();
-
-}  // namespace
-
 bool code_path_available(CodePath path)
 {
     if (path == CodePath::plain) {
         return true;
     }
 #ifdef BMP2CBM_VECTOR_CODE
-    // The path is chosen while static objects are made, perhaps before the
-    // processor's features are read on their own.
+    // Perhaps called while static objects are made, before the processor's
+    // features are read on their own.
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
 #else
@@ -28,8 +17,10 @@ bool code_path_available(CodePath path)
 #endif
 }
 
-CodePath code_path() { return chosen_path; }
-
-void use_code_path(CodePath path) { chosen_path = path; }
+CodePath code_path()
+{
+    static const CodePath fastest = code_path_available(CodePath::avx2) ? CodePath::avx2 : CodePath::plain;
+    return fastest;
+}
 
 }  // namespace bmp2cbm

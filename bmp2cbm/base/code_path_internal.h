@@ -3,10 +3,11 @@
 // Every such stage has a plain version, which every build and processor
 // runs, and an AVX2 version in a file of its own (*_avx2.cpp), built on
 // x86-64 unless the build is portable (BMP2CBM_PORTABLE). Both give the same
-// result. A stage chooses between them in one way only:
+// result. A stage takes the path as its last argument, code_path() unless
+// a test or the fuzzer names one, and chooses in one way only:
 //
 //     if constexpr (vector_code_built) {
-//         if (code_path() == CodePath::avx2) {
+//         if (path == CodePath::avx2) {
 //             return stage_avx2(...);
 //         }
 //     }
@@ -37,12 +38,7 @@ inline constexpr bool vector_code_built = false;
 // True when this build has the path's code and this processor runs it.
 bool code_path_available(CodePath path);
 
-// The path the stages take: the fastest one available, unless
-// use_code_path chose another.
+// The path the stages take: the fastest one available on this processor.
 CodePath code_path();
-
-// Makes the stages take path, which must be available; for the tests and
-// the fuzzer, which compare the paths.
-void use_code_path(CodePath path);
 
 }  // namespace bmp2cbm

@@ -8,10 +8,6 @@
 // a colour's index is its rank among the keys in the set: the keys in the
 // words before its own (kept in each word once the set is ranked) plus the
 // bits below its own in its word, a popcount.
-//
-// The words are not zeroed up front: a block of them is zeroed when a key
-// first falls in it, so a picture of few colours touches little of the
-// set's 64 KiB, and no large block is filled that the picture never needs.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bmp2cbm/base/code_path_internal.h"
 #include "bmp2cbm/base/direct_colour_internal.h"
 
 namespace bmp2cbm {
@@ -30,26 +27,17 @@ inline constexpr unsigned colour_key_bits = 18;
 inline constexpr unsigned keys_per_word_bits = 5;
 inline constexpr std::size_t keys_per_word = std::size_t{1} << keys_per_word_bits;  // 32
 inline constexpr std::size_t colour_word_count = (std::size_t{1} << colour_key_bits) / keys_per_word;
-inline constexpr unsigned words_per_block_bits = 8;
-inline constexpr std::size_t words_per_block = std::size_t{1} << words_per_block_bits;  // 2 KiB of words
-inline constexpr unsigned keys_per_block_bits = keys_per_word_bits + words_per_block_bits;
-inline constexpr std::size_t colour_block_count = colour_word_count / words_per_block;  // 32
 
 struct ColourWord {
     std::uint32_t keys;         // bit k: key 32 x (this word's number) + k is in the set
     std::uint32_t rank_before;  // once ranked: the keys in the set below this word's first
 };
 
-// Made as `ColourSet set;`, so that the words are left as they are.
 struct ColourSet {
-    // Only the words of the blocks marked in zeroed_blocks hold anything;
-    // the others are never read.
-    std::array<ColourWord, colour_word_count> words;
-    std::uint32_t zeroed_blocks = 0;  // bit b: block b of words_per_block words is zeroed
+    std::array<ColourWord, colour_word_count> words{};
     std::array<ColourKey, max_direct_colours> keys{};  // in order of first appearance; sorted once ranked
     std::size_t count = 0;
 };
-static_assert(colour_block_count == 32, "zeroed_blocks has a bit per block");
 
 // The three samples of a pixel as one number, the first one lowest.
 inline std::uint32_t samples_of(const std::uint8_t* pixel)
@@ -71,12 +59,6 @@ ColourKey key_of(std::uint32_t samples)
 // max_direct_colours keys.
 inline bool add_colour(ColourSet& set, ColourKey key)
 {
-    const std::size_t block = key >> keys_per_block_bits;
-    if ((set.zeroed_blocks >> block & 1) == 0) {
-        set.zeroed_blocks |= std::uint32_t{1} << block;
-        std::fill_n(set.words.begin() + static_cast<std::ptrdiff_t>(block * words_per_block), words_per_block,
-                    ColourWord{});
-    }
     const std::uint32_t bit = std::uint32_t{1} << (key % keys_per_word);
     std::uint32_t& keys = set.words[key >> keys_per_word_bits].keys;
     if ((keys & bit) != 0) {
@@ -90,22 +72,12 @@ inline bool add_colour(ColourSet& set, ColourKey key)
     return true;
 }
 
-// The bits set in bits, counted in place: a processor without a popcount
-// instruction would otherwise call a library function for each pixel.
-inline unsigned bits_set(std::uint32_t bits)
-{
-    bits -= bits >> 1 & 0x55555555;
-    bits = (bits & 0x33333333) + (bits >> 2 & 0x33333333);
-    bits = (bits + (bits >> 4)) & 0x0F0F0F0F;
-    return (bits * 0x01010101) >> 24;
-}
-
 // The index of key, which is in the ranked set.
 inline std::uint8_t index_of(const ColourSet& set, ColourKey key)
 {
     const ColourWord& word = set.words[key >> keys_per_word_bits];
     const std::uint32_t below = (std::uint32_t{1} << (key % keys_per_word)) - 1;
-    return static_cast<std::uint8_t>(word.rank_before + bits_set(word.keys & below));
+    return static_cast<std::uint8_t>(word.rank_before + std::popcount(word.keys & below));
 }
 
 // Sorts the keys and notes each word's rank_before: what index_of needs.
@@ -113,14 +85,14 @@ void rank_colours(ColourSet& set);
 
 // Adds the colours of width pixels (bgr: stored blue, green, red) to the
 // set; false on a colour too many.
-bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set);
+bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set, CodePath path);
 bool add_row_colours_plain(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set);
 bool add_row_colours_avx2(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set);
 
 // Writes the indices of width pixels, whose colours are all in the ranked
 // set.
 void write_row_indices(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
-                       std::uint8_t* indices);
+                       std::uint8_t* indices, CodePath path);
 void write_row_indices_plain(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
                              std::uint8_t* indices);
 void write_row_indices_avx2(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,

@@ -83,10 +83,10 @@ void write_row_indices_plain(const std::uint8_t* row, std::size_t width, bool bg
     bgr ? write_indices<true>(row, width, set, indices) : write_indices<false>(row, width, set, indices);
 }
 
-bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set)
+bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, ColourSet& set, CodePath path)
 {
     if constexpr (vector_code_built) {
-        if (code_path() == CodePath::avx2) {
+        if (path == CodePath::avx2) {
             return add_row_colours_avx2(row, width, bgr, set);
         }
     }
@@ -94,10 +94,10 @@ bool add_row_colours(const std::uint8_t* row, std::size_t width, bool bgr, Colou
 }
 
 void write_row_indices(const std::uint8_t* row, std::size_t width, bool bgr, const ColourSet& set,
-                       std::uint8_t* indices)
+                       std::uint8_t* indices, CodePath path)
 {
     if constexpr (vector_code_built) {
-        if (code_path() == CodePath::avx2) {
+        if (path == CodePath::avx2) {
             write_row_indices_avx2(row, width, bgr, set, indices);
             return;
         }
@@ -118,7 +118,7 @@ void rank_colours(ColourSet& set)
     }
 }
 
-Reason index_direct_colours(const DirectRows& rows, IndexedImage& image)
+Reason index_direct_colours(const DirectRows& rows, IndexedImage& image, CodePath path)
 {
     image = IndexedImage{};
     const std::size_t width = rows.width;
@@ -138,7 +138,7 @@ Reason index_direct_colours(const DirectRows& rows, IndexedImage& image)
     }
     ColourSet set;
     for (std::size_t y = 0; y < indexed_rows; ++y) {
-        if (repeats[y] == 0 && !add_row_colours(row_at(y), width, rows.bgr, set)) {
+        if (repeats[y] == 0 && !add_row_colours(row_at(y), width, rows.bgr, set, path)) {
             return Reason::too_many_colours;
         }
     }
@@ -152,7 +152,7 @@ Reason index_direct_colours(const DirectRows& rows, IndexedImage& image)
         if (repeats[y] != 0) {
             std::memcpy(indices, indices - width, width);
         } else {
-            write_row_indices(row_at(y), width, rows.bgr, set, indices);
+            write_row_indices(row_at(y), width, rows.bgr, set, indices, path);
         }
     }
     indexed.width = rows.width;

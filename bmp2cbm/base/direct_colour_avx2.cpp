@@ -88,13 +88,8 @@ BMP2CBM_AVX2 bool add_colours(const std::uint8_t* row, std::size_t width, Colour
             continue;
         }
         last_key = last_key_of(keys);
-        // Only words in zeroed blocks are read; a key in another block is new.
-        const __m256i blocks = _mm256_srli_epi32(keys, keys_per_block_bits);
-        const __m256i zeroed =
-            _mm256_slli_epi32(_mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(set.zeroed_blocks)), blocks), 31);
-        const __m256i words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), gather_base(set.words[0].keys),
-                                                          _mm256_srli_epi32(keys, keys_per_word_bits), zeroed,
-                                                          sizeof(ColourWord));
+        const __m256i words = _mm256_i32gather_epi32(gather_base(set.words[0].keys),
+                                                     _mm256_srli_epi32(keys, keys_per_word_bits), sizeof(ColourWord));
         const __m256i seen = _mm256_slli_epi32(_mm256_srlv_epi32(words, _mm256_and_si256(keys, bit_in_word)), 31);
         unsigned unseen = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(seen))) & 0xFF;
         if (unseen != 0) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bmp2cbm/base/code_path_internal.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -39,6 +40,6 @@ inline DirectRows packed_rgb_rows(const std::uint8_t* rgb, std::uint16_t width, 
 // Fills image (indices and palette) by the palette rule. Reason::too_many_colours
 // for more than max_direct_colours reduced colours; on failure image is left
 // empty.
-Reason index_direct_colours(const DirectRows& rows, IndexedImage& image);
+Reason index_direct_colours(const DirectRows& rows, IndexedImage& image, CodePath path = code_path());
 
 }  // namespace bmp2cbm

@@ -16,10 +16,10 @@ std::uint8_t largest_byte_plain(std::span<const std::uint8_t> bytes)
     return largest;
 }
 
-std::uint8_t largest_byte(std::span<const std::uint8_t> bytes)
+std::uint8_t largest_byte(std::span<const std::uint8_t> bytes, CodePath path)
 {
     if constexpr (vector_code_built) {
-        if (code_path() == CodePath::avx2) {
+        if (path == CodePath::avx2) {
             return largest_byte_avx2(bytes);
         }
     }

@@ -74,10 +74,10 @@ void pack_row_plain(const std::uint8_t* pixels, std::size_t width, unsigned bits
     bits == 1 ? pack_words<1>(pixels, width, row) : pack_words<4>(pixels, width, row);
 }
 
-void pack_row(const std::uint8_t* pixels, std::size_t width, unsigned bits, std::uint8_t* row)
+void pack_row(const std::uint8_t* pixels, std::size_t width, unsigned bits, std::uint8_t* row, CodePath path)
 {
     if constexpr (vector_code_built) {
-        if (code_path() == CodePath::avx2) {
+        if (path == CodePath::avx2) {
             return pack_row_avx2(pixels, width, bits, row);
         }
     }

@@ -64,6 +64,11 @@ Reason encode_scanned(const IndexedImage& image, PixelRuns& scan, CbmImage& cbm)
 
 Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length)
 {
+    return encode_cbm(image, cbm, encoded_length, code_path());
+}
+
+Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length, CodePath path)
+{
     free_cbm_image(cbm);
     encoded_length = 0;
     const std::size_t pixel_count = std::size_t{image.width} * image.height;
@@ -72,12 +77,12 @@ Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encod
     }
     Reason reason = Reason::ok;
     try {
-        PixelRuns scan = scan_runs(image.pixels);
+        PixelRuns scan = scan_runs(image.pixels, path);
         const bool uses_every_index = std::all_of(scan.in_use.begin(), scan.in_use.end(), [](bool u) { return u; });
         IndexedImage merged;
         const bool merging = uses_every_index && merge_repeated_colours(image, merged);
         if (merging) {
-            scan = scan_runs(merged.pixels);
+            scan = scan_runs(merged.pixels, path);
         }
         reason = encode_scanned(merging ? merged : image, scan, cbm);
         encoded_length = static_cast<std::uint32_t>(scan.run_bytes);

@@ -7,10 +7,15 @@
 #include <span>
 #include <vector>
 
+#include "bmp2cbm/base/code_path_internal.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
+
+// encode_cbm on the given code path (code_path_internal.h), which the
+// public one takes from code_path(); for the tests and the fuzzer.
+Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encoded_length, CodePath path);
 
 // The header and palette (8 + 3N bytes) of the file of cbm, then its run
 // data (L bytes, held in cbm itself, of a record that serialize_cbm_head

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "bmp2cbm/base/code_path_internal.h"
 #include "bmp2cbm/base/records.h"
 
 namespace bmp2cbm {
@@ -21,7 +22,7 @@ struct PixelRuns {
 };
 
 // Scans pixels, at most max_pixel_count of them. May throw std::bad_alloc.
-PixelRuns scan_runs(std::span<const std::uint8_t> pixels);
+PixelRuns scan_runs(std::span<const std::uint8_t> pixels, CodePath path = code_path());
 
 // Its two versions (code_path_internal.h).
 PixelRuns scan_runs_plain(std::span<const std::uint8_t> pixels);

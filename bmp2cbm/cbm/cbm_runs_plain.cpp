@@ -42,10 +42,10 @@ PixelRuns scan_runs_plain(std::span<const std::uint8_t> pixels)
     return scan;
 }
 
-PixelRuns scan_runs(std::span<const std::uint8_t> pixels)
+PixelRuns scan_runs(std::span<const std::uint8_t> pixels, CodePath path)
 {
     if constexpr (vector_code_built) {
-        if (code_path() == CodePath::avx2) {
+        if (path == CodePath::avx2) {
             return scan_runs_avx2(pixels);
         }
     }

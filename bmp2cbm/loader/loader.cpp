@@ -95,7 +95,7 @@ Reason index_palettized(const Picture& picture, IndexedImage& image)
     return Reason::ok;
 }
 
-Reason index_direct(const Picture& picture, IndexedImage& image)
+Reason index_direct(const Picture& picture, IndexedImage& image, CodePath path)
 {
     if (picture.pixels.size() != std::size_t{image.width} * image.height) {
         return Reason::invalid_image;
@@ -106,7 +106,7 @@ Reason index_direct(const Picture& picture, IndexedImage& image)
         rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
     }
     IndexedImage indexed;
-    const Reason reason = index_direct_colours(packed_rgb_rows(rgb.data(), image.width, image.height), indexed);
+    const Reason reason = index_direct_colours(packed_rgb_rows(rgb.data(), image.width, image.height), indexed, path);
     if (reason == Reason::ok) {
         image.pixels = std::move(indexed.pixels);
         image.palette = indexed.palette;
@@ -114,7 +114,7 @@ Reason index_direct(const Picture& picture, IndexedImage& image)
     return reason;
 }
 
-Reason index_checked(const Picture& picture, IndexedImage& image)
+Reason index_checked(const Picture& picture, IndexedImage& image, CodePath path = code_path())
 {
     if (std::uint64_t{picture.width} * picture.height > max_pixel_count || picture.width > max_side ||
         picture.height > max_side) {
@@ -124,7 +124,7 @@ Reason index_checked(const Picture& picture, IndexedImage& image)
     fitted.width = static_cast<std::uint16_t>(picture.width);
     fitted.height = static_cast<std::uint16_t>(picture.height);
     fitted.pixels.reserve(std::size_t{fitted.width} * fitted.height);
-    const Reason reason = picture.palettized() ? index_palettized(picture, fitted) : index_direct(picture, fitted);
+    const Reason reason = picture.palettized() ? index_palettized(picture, fitted) : index_direct(picture, fitted, path);
     if (reason == Reason::ok) {
         image = std::move(fitted);
     }
@@ -143,13 +143,14 @@ Reason decode_checked(std::span<const std::uint8_t> bytes, Picture& picture)
 
 // Decodes bytes with decode (into a Picture) and fits the picture.
 template <class Decode>
-Reason fit_decoded(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset, Decode decode)
+Reason fit_decoded(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset, Decode decode,
+                   CodePath path = code_path())
 {
     Picture picture;
     if (const Reason decoded = decode(bytes, picture); decoded != Reason::ok) {
         return decoded;
     }
-    const Reason indexed = index_checked(picture, image);
+    const Reason indexed = index_checked(picture, image, path);
     if (indexed == Reason::ok) {
         add_index_offset(image, index_offset);
     }
@@ -264,10 +265,11 @@ Reason convert_picture(std::span<const std::uint8_t> bytes, const Options& optio
     return reason;
 }
 
-Reason decode_indexed(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset)
+Reason decode_indexed(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset,
+                      CodePath path)
 {
     image = IndexedImage{};
-    return without_bad_alloc([&] { return fit_decoded(bytes, image, index_offset, decode_checked); });
+    return without_bad_alloc([&] { return fit_decoded(bytes, image, index_offset, decode_checked, path); });
 }
 
 Reason decode_bmp(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset)

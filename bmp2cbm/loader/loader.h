@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "bmp2cbm/base/code_path_internal.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 
@@ -33,7 +34,9 @@ Reason check_options(const Options& options);
 
 // Decodes and fits a picture with the default options: the IndexedImage
 // bmp2cbm encodes. index_offset is added, modulo 256, to every pixel index.
-Reason decode_indexed(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset = 0);
+// The palette rule of a direct-colour picture takes path.
+Reason decode_indexed(std::span<const std::uint8_t> bytes, IndexedImage& image, std::uint8_t index_offset = 0,
+                      CodePath path = code_path());
 
 // A BMP or PNG file decoded and fitted the same way, whatever its first
 // bytes say (decode_bmp is what load_bmp gives).

@@ -23,9 +23,10 @@ using namespace bmp2cbm;
 
 namespace {
 
-Reason index_packed(std::uint16_t width, std::uint16_t height, const Bytes& rgb, IndexedImage& image)
+Reason index_packed(std::uint16_t width, std::uint16_t height, const Bytes& rgb, IndexedImage& image,
+                    CodePath path = code_path())
 {
-    return index_direct_colours(packed_rgb_rows(rgb.data(), width, height), image);
+    return index_direct_colours(packed_rgb_rows(rgb.data(), width, height), image, path);
 }
 
 // A picture as packed rows, top row first, red, green, blue.
@@ -223,15 +224,13 @@ TEST_P(ReferencePictures, IndexAsTheRuleTakenLiterallyInEveryLayoutOnEveryPath)
 {
     const DirectPicture& picture = GetParam();
     const Indexing expected = reference_indexing(picture);
-    CodePathChoice choice(CodePath::plain);
     for (const RowLayout layout : all_layouts) {
         const StoredRows stored = stored_as(picture, layout);
         for (const CodePath path : available_code_paths()) {
             SCOPED_TRACE(std::string(layout_name(layout)) + ", " + code_path_name(path));
-            choice.use(path);
             IndexedImage image;
             image.width = 3;  // left from an earlier use: replaced either way
-            ASSERT_EQ(index_direct_colours(stored.view, image), expected.reason);
+            ASSERT_EQ(index_direct_colours(stored.view, image, path), expected.reason);
             EXPECT_EQ(image.width, expected.image.width);
             EXPECT_EQ(image.height, expected.image.height);
             EXPECT_EQ(image.pixels, expected.image.pixels);
@@ -265,7 +264,6 @@ TEST(DirectColour, IsTheSameOnThePlainAndTheAvx2Path)
     if (!code_path_available(CodePath::avx2)) {
         GTEST_SKIP() << "this build or processor has no AVX2 path";
     }
-    CodePathChoice choice(CodePath::plain);
     for (const PixelBlock& block : code_path_pixel_blocks()) {
         if (block.pixels.empty()) {
             continue;
@@ -273,12 +271,10 @@ TEST(DirectColour, IsTheSameOnThePlainAndTheAvx2Path)
         SCOPED_TRACE(block.name);
         const Bytes rgb = direct_colours_of(block.pixels);
         const auto width = static_cast<std::uint16_t>(block.pixels.size());
-        choice.use(CodePath::plain);
         IndexedImage plain;
-        const Reason plain_reason = index_packed(width, 1, rgb, plain);
-        choice.use(CodePath::avx2);
+        const Reason plain_reason = index_packed(width, 1, rgb, plain, CodePath::plain);
         IndexedImage vector;
-        ASSERT_EQ(index_packed(width, 1, rgb, vector), plain_reason);
+        ASSERT_EQ(index_packed(width, 1, rgb, vector, CodePath::avx2), plain_reason);
         ASSERT_EQ(vector.pixels, plain.pixels);
         ASSERT_EQ(vector.palette, plain.palette);
     }

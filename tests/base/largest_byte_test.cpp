@@ -17,7 +17,6 @@ namespace {
 // in the part behind the last whole block, on every path.
 TEST(LargestByte, IsFoundWhereverItLiesOnEveryPath)
 {
-    CodePathChoice choice(CodePath::plain);
     for (const std::size_t size : {0, 1, 31, 32, 63, 64, 65, 127, 128, 129, 320, 1000}) {
         for (const std::size_t at : {std::size_t{0}, size / 2, size - 1, size - size % 64}) {
             for (const std::uint8_t largest : {1, 127, 128, 200, 255}) {
@@ -30,8 +29,7 @@ TEST(LargestByte, IsFoundWhereverItLiesOnEveryPath)
                 }
                 const std::uint8_t expected = size == 0 ? 0 : *std::max_element(bytes.begin(), bytes.end());
                 for (const CodePath path : available_code_paths()) {
-                    choice.use(path);
-                    EXPECT_EQ(largest_byte(bytes), expected)
+                    EXPECT_EQ(largest_byte(bytes, path), expected)
                         << code_path_name(path) << ", size " << size << ", at " << at;
                 }
             }
@@ -44,32 +42,21 @@ TEST(LargestByte, IsTheSameOnThePlainAndTheAvx2Path)
     if (!code_path_available(CodePath::avx2)) {
         GTEST_SKIP() << "this build or processor has no AVX2 path";
     }
-    CodePathChoice choice(CodePath::plain);
     for (const PixelBlock& block : code_path_pixel_blocks()) {
-        choice.use(CodePath::plain);
-        const std::uint8_t plain = largest_byte(block.pixels);
-        choice.use(CodePath::avx2);
-        EXPECT_EQ(largest_byte(block.pixels), plain) << block.name;
+        const std::uint8_t plain = largest_byte(block.pixels, CodePath::plain);
+        EXPECT_EQ(largest_byte(block.pixels, CodePath::avx2), plain) << block.name;
     }
 }
 
-TEST(CodePaths, ThePlainOneAlwaysRunsAndTheChoiceSticks)
+// The plain path is always there, the AVX2 one only in a build with vector
+// code, and the stages take the fastest one.
+TEST(CodePaths, ThePlainOneAlwaysRunsAndTheFastestIsTaken)
 {
     EXPECT_TRUE(code_path_available(CodePath::plain));
     if constexpr (!vector_code_built) {
         EXPECT_FALSE(code_path_available(CodePath::avx2));
     }
-    // Unless a test chose another, the stages take the fastest path.
-    EXPECT_EQ(code_path(), CodePathChoice::fastest());
-    {
-        CodePathChoice choice(CodePath::plain);
-        EXPECT_EQ(code_path(), CodePath::plain);
-        for (const CodePath path : available_code_paths()) {
-            choice.use(path);
-            EXPECT_EQ(code_path(), path) << code_path_name(path);
-        }
-    }
-    EXPECT_EQ(code_path(), CodePathChoice::fastest());
+    EXPECT_EQ(code_path(), code_path_available(CodePath::avx2) ? CodePath::avx2 : CodePath::plain);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ unsigned packed_pixel(const Bytes& row, std::size_t x, unsigned bits)
 TEST(PackRow, PutsEveryPixelInItsBitsOnEveryPath)
 {
     constexpr std::uint8_t untouched = 0xA5;
-    CodePathChoice choice(CodePath::plain);
     for (const unsigned bits : {1u, 4u}) {
         for (std::size_t width = 0; width <= 200; ++width) {
             Bytes pixels(width);
@@ -34,10 +33,9 @@ TEST(PackRow, PutsEveryPixelInItsBitsOnEveryPath)
             }
             const std::size_t packed_bytes = (width + 7) / 8 * bits;
             for (const CodePath path : available_code_paths()) {
-                choice.use(path);
                 SCOPED_TRACE(testing::Message() << code_path_name(path) << ", " << bits << " bits, width " << width);
                 Bytes row(packed_bytes + 8, untouched);
-                pack_row(pixels.data(), width, bits, row.data());
+                pack_row(pixels.data(), width, bits, row.data(), path);
                 for (std::size_t x = 0; x < width; ++x) {
                     ASSERT_EQ(packed_pixel(row, x, bits), pixels[x]) << "pixel " << x;
                 }
@@ -58,7 +56,6 @@ TEST(PackRow, IsTheSameOnThePlainAndTheAvx2Path)
     if (!code_path_available(CodePath::avx2)) {
         GTEST_SKIP() << "this build or processor has no AVX2 path";
     }
-    CodePathChoice choice(CodePath::plain);
     for (const PixelBlock& block : code_path_pixel_blocks()) {
         for (const unsigned bits : {1u, 4u}) {
             Bytes pixels = block.pixels;
@@ -67,10 +64,8 @@ TEST(PackRow, IsTheSameOnThePlainAndTheAvx2Path)
             }
             Bytes plain((pixels.size() + 7) / 8 * bits);
             Bytes avx2(plain.size());
-            choice.use(CodePath::plain);
-            pack_row(pixels.data(), pixels.size(), bits, plain.data());
-            choice.use(CodePath::avx2);
-            pack_row(pixels.data(), pixels.size(), bits, avx2.data());
+            pack_row(pixels.data(), pixels.size(), bits, plain.data(), CodePath::plain);
+            pack_row(pixels.data(), pixels.size(), bits, avx2.data(), CodePath::avx2);
             EXPECT_EQ(plain, avx2) << block.name << ", " << bits << " bits";
         }
     }

@@ -48,18 +48,14 @@ protected:
             GTEST_SKIP() << "this build or processor has no AVX2 path";
         }
     }
-
-    CodePathChoice choice{CodePath::plain};
 };
 
 TEST_F(BothPaths, ScanTheSameRunsAndIndices)
 {
     for (const PixelBlock& block : code_path_pixel_blocks()) {
         SCOPED_TRACE(block.name);
-        choice.use(CodePath::plain);
-        const PixelRuns plain = scan_runs(block.pixels);
-        choice.use(CodePath::avx2);
-        const PixelRuns avx2 = scan_runs(block.pixels);
+        const PixelRuns plain = scan_runs(block.pixels, CodePath::plain);
+        const PixelRuns avx2 = scan_runs(block.pixels, CodePath::avx2);
         EXPECT_EQ(avx2.run_bytes, plain.run_bytes);
         EXPECT_EQ(avx2.runs, plain.runs);
         EXPECT_EQ(avx2.in_use, plain.in_use);
@@ -72,10 +68,10 @@ struct Encoded {
     CbmImage cbm;
 };
 
-Encoded encoded(const IndexedImage& image)
+Encoded encoded(const IndexedImage& image, CodePath path)
 {
     Encoded result;
-    result.reason = encode_cbm(image, result.cbm, result.length);
+    result.reason = encode_cbm(image, result.cbm, result.length, path);
     return result;
 }
 
@@ -84,10 +80,8 @@ TEST_F(BothPaths, EncodeTheSameRecord)
     for (const PixelBlock& block : code_path_pixel_blocks()) {
         SCOPED_TRACE(block.name);
         const IndexedImage image = indexed_image(static_cast<std::uint16_t>(block.pixels.size()), 1, block.pixels);
-        choice.use(CodePath::plain);
-        const Encoded plain = encoded(image);
-        choice.use(CodePath::avx2);
-        const Encoded avx2 = encoded(image);
+        const Encoded plain = encoded(image, CodePath::plain);
+        const Encoded avx2 = encoded(image, CodePath::avx2);
         EXPECT_EQ(avx2.reason, plain.reason);
         EXPECT_EQ(avx2.length, plain.length);
         EXPECT_EQ(avx2.cbm.width, plain.cbm.width);

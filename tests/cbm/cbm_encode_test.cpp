@@ -102,13 +102,11 @@ class Runs : public testing::TestWithParam<RunCase> {};
 TEST_P(Runs, AreSplitAt255AndStoredOnlyWhenNoLongerThanThePixels)
 {
     const RunCase& c = GetParam();
-    CodePathChoice choice(CodePath::plain);
     for (const CodePath path : available_code_paths()) {
-        choice.use(path);
         SCOPED_TRACE(code_path_name(path));
         CbmImage cbm;
         std::uint32_t length = 0;
-        ASSERT_EQ(encode_cbm(indexed_image(c.width, c.height, c.pixels), cbm, length), Reason::ok);
+        ASSERT_EQ(encode_cbm(indexed_image(c.width, c.height, c.pixels), cbm, length, path), Reason::ok);
         EXPECT_EQ(length, c.encoded_length);
         EXPECT_EQ(Bytes(cbm.data.begin(), cbm.data.end()), c.runs);
         EXPECT_EQ(cbm.data_length, c.runs.size());
@@ -166,20 +164,18 @@ void expect_run_rule(const Bytes& pixels)
     }
     const bool stored = runs.size() <= pixels.size();
 
-    CodePathChoice choice(CodePath::plain);
     for (const CodePath path : available_code_paths()) {
-        choice.use(path);
         SCOPED_TRACE(code_path_name(path));
         CbmImage cbm;
         std::uint32_t length = 99;
         if (in_use.size() == palette_entry_count) {
-            EXPECT_EQ(encode_cbm(image, cbm, length), Reason::all_256_colours);
+            EXPECT_EQ(encode_cbm(image, cbm, length, path), Reason::all_256_colours);
             EXPECT_EQ(length, 0u);
             EXPECT_EQ(cbm.colour_count, 0);
             EXPECT_TRUE(all_zero(cbm.palette) && cbm.data.empty());
             continue;
         }
-        ASSERT_EQ(encode_cbm(image, cbm, length), Reason::ok);
+        ASSERT_EQ(encode_cbm(image, cbm, length, path), Reason::ok);
         EXPECT_EQ(length, runs.size());
         ASSERT_EQ(cbm.colour_count, in_use.size());
         EXPECT_TRUE(std::equal(palette.begin(), palette.end(), cbm.palette.begin()));
@@ -334,13 +330,11 @@ TEST_P(AllEntriesInUse, MergeEqualColoursOnlyWhenEveryEntryIsUsed)
 {
     const MergeCase& c = GetParam();
     ASSERT_EQ(c.image.pixels.size(), std::size_t{c.image.width} * c.image.height);
-    CodePathChoice choice(CodePath::plain);
     for (const CodePath path : available_code_paths()) {
-        choice.use(path);
         SCOPED_TRACE(code_path_name(path));
         CbmImage cbm;
         std::uint32_t length = 99;
-        ASSERT_EQ(encode_cbm(c.image, cbm, length), c.reason);
+        ASSERT_EQ(encode_cbm(c.image, cbm, length, path), c.reason);
         EXPECT_EQ(length, c.encoded_length);
         ASSERT_EQ(std::size_t{cbm.colour_count} * 3, c.palette.size());
         EXPECT_TRUE(std::equal(c.palette.begin(), c.palette.end(), cbm.palette.begin()));

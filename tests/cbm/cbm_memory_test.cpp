@@ -43,10 +43,11 @@ CbmImage decoded(const Bytes& file)
 }
 
 // One operation: attempt() returns its reason and stores in left_filled
-// whether it failed but left its output filled.
+// whether it failed but left its output filled; the encoder takes the code
+// path given.
 struct MemoryCase {
     std::string name;
-    std::function<Reason(bool& left_filled)> attempt;
+    std::function<Reason(bool& left_filled, CodePath path)> attempt;  // path: of the encoder
     Reason reason;  // with every allocation let through
     bool allocates = true;  // false for an operation that needs no block at all
 };
@@ -54,10 +55,10 @@ struct MemoryCase {
 MemoryCase encoding_image(std::string name, IndexedImage picture, Reason reason)
 {
     return {"encode_cbm, " + name,
-            [image = std::move(picture)](bool& left_filled) {
+            [image = std::move(picture)](bool& left_filled, CodePath path) {
                 CbmImage cbm;
                 std::uint32_t length = 0;
-                const Reason reason = encode_cbm(image, cbm, length);
+                const Reason reason = encode_cbm(image, cbm, length, path);
                 left_filled = left_filled || (reason != Reason::ok && (!is_empty(cbm) || length != 0));
                 return reason;
             },
@@ -89,7 +90,7 @@ IndexedImage grey_ramp()
 MemoryCase serializing(std::string name, const Bytes& file)
 {
     return {"serialize_cbm, " + name,
-            [cbm = decoded(file)](bool& left_filled) {
+            [cbm = decoded(file)](bool& left_filled, [[maybe_unused]] CodePath path) {
                 Bytes bytes;
                 const Reason reason = encode_cbm_file(cbm, bytes);
                 left_filled = left_filled || (reason != Reason::ok && !bytes.empty());
@@ -101,7 +102,7 @@ MemoryCase serializing(std::string name, const Bytes& file)
 MemoryCase decoding(std::string name, Bytes file, Reason reason)
 {
     return {"decode_cbm, " + name,
-            [file = std::move(file)](bool& left_filled) {
+            [file = std::move(file)](bool& left_filled, [[maybe_unused]] CodePath path) {
                 CbmImage cbm;
                 const Reason reason = decode_cbm(file, cbm);
                 left_filled = left_filled || (reason != Reason::ok && !is_empty(cbm));
@@ -113,7 +114,7 @@ MemoryCase decoding(std::string name, Bytes file, Reason reason)
 MemoryCase showing(std::string name, const Bytes& file)
 {
     return {std::move(name),
-            [cbm = decoded(file)](bool& left_filled) {
+            [cbm = decoded(file)](bool& left_filled, [[maybe_unused]] CodePath path) {
                 ViewImage image;
                 const Reason reason = view_cbm(cbm, image);
                 left_filled = left_filled || (reason != Reason::ok && !is_empty(image));
@@ -169,14 +170,12 @@ TEST(CbmMemory, EveryFailedAllocationIsHandledOnEveryPath)
         GTEST_SKIP() << "operator new is not the tests' own here";
     }
     const std::vector<MemoryCase> cases = memory_cases();
-    CodePathChoice choice(CodePath::plain);
     for (const CodePath path : available_code_paths()) {
-        choice.use(path);
         for (const MemoryCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << code_path_name(path));
             bool left_filled = false;
             const std::size_t allocations = expect_every_allocation_failure_handled(
-                [&c, &left_filled] { return c.attempt(left_filled); }, c.reason);
+                [&c, &left_filled, path] { return c.attempt(left_filled, path); }, c.reason);
             if (c.allocates) {
                 EXPECT_GT(allocations, 0u);
             }

@@ -1,8 +1,10 @@
 #!/bin/sh
 # The shared library of a BUILD_SHARED_LIBS build: named after its major
-# version, loaded by both programs, linked to libpng and giflib rather than
-# holding them, and exporting exactly its two interfaces, the functions the
-# public headers mark BMP2CBM_API.
+# version, linked to libpng and giflib rather than holding them, and
+# exporting exactly its two interfaces, the functions the public headers
+# mark BMP2CBM_API. The programs use functions the library does not export
+# (what stands at an output path, the exit tables' reasons), so they link
+# its archive and load no libbmp2cbm.
 #
 # shared_library_test.sh LIBRARY SOURCE_DIR MAJOR HAVE_GIF PROGRAM...
 # Ends with 77 (skipped) without readelf and nm.
@@ -24,7 +26,7 @@ if [ "$have_gif" = ON ]; then
   readelf -d "$library" | grep -q '(NEEDED).*\[libgif' || fail "giflib is not a library it loads"
 fi
 for program in "$@"; do
-  readelf -d "$program" | grep -q "(NEEDED).*\[$soname\]" || fail "$(basename "$program") does not load $soname"
+  ! readelf -d "$program" | grep -q "(NEEDED).*\[libbmp2cbm" || fail "$(basename "$program") loads libbmp2cbm"
 done
 # Not even a hidden copy of a dependency's functions.
 if nm --defined-only "$library" | grep -E ' (png_|DGif|EGif|Gif|inflate|deflate|crc32)'; then
@@ -32,7 +34,7 @@ if nm --defined-only "$library" | grep -E ' (png_|DGif|EGif|Gif|inflate|deflate|
 fi
 
 # What the headers promise: C functions by name, C++ ones in the namespace.
-find "$source_dir/bmp2cbm" -name '*.h' ! -name '*_internal.h' -exec cat {} + |
+cat "$source_dir/bmp2cbm/bmp2cbm.hpp" "$source_dir/bmp2cbm/bmp2cbm.h" |
   sed -n 's/^BMP2CBM_API .*[ *]\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' |
   sed '/^bmp2cbm_/!s/^/bmp2cbm::/' | sort -u >"$work/promised"
 # What the library exports: its defined dynamic symbols, without parameters.

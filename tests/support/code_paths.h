@@ -1,6 +1,6 @@
 // The tests of the stages that have a plain and an AVX2 version: which
-// paths this build and processor run, a guard that gives the stages back
-// the fastest path, and blocks of pixels that stress both versions.
+// paths this build and processor run, and blocks of pixels that stress
+// both versions.
 #pragma once
 
 #include <algorithm>
@@ -29,25 +29,6 @@ inline std::vector<bmp2cbm::CodePath> available_code_paths()
     }
     return paths;
 }
-
-// Makes the stages take a path for as long as it lives, then the fastest
-// available one again, whatever the test did in between.
-class CodePathChoice {
-public:
-    explicit CodePathChoice(bmp2cbm::CodePath path) { bmp2cbm::use_code_path(path); }
-    ~CodePathChoice() { bmp2cbm::use_code_path(fastest()); }
-    CodePathChoice(const CodePathChoice&) = delete;
-    CodePathChoice& operator=(const CodePathChoice&) = delete;
-
-    // Switches to another path; the guard still restores the fastest one.
-    void use(bmp2cbm::CodePath path) { bmp2cbm::use_code_path(path); }
-
-    static bmp2cbm::CodePath fastest()
-    {
-        return bmp2cbm::code_path_available(bmp2cbm::CodePath::avx2) ? bmp2cbm::CodePath::avx2
-                                                                    : bmp2cbm::CodePath::plain;
-    }
-};
 
 struct PixelBlock {
     std::string name;

@@ -186,11 +186,11 @@ bool cbm_shows_picture(const std::vector<std::uint8_t>& cbm, const IndexedImage&
     return pixels == kept.pixels;
 }
 
-void check_encoding(ConversionCheck& check)
+void check_encoding(ConversionCheck& check, CodePath path)
 {
     CbmImage cbm;
     std::uint32_t encoded_length = 0;
-    check.encoded = encode_cbm(check.image, cbm, encoded_length);
+    check.encoded = encode_cbm(check.image, cbm, encoded_length, path);
     const KeptPalette kept = kept_palette(check.image);
     if (check.encoded == Reason::all_256_colours) {
         if (!kept.refused) {
@@ -242,10 +242,10 @@ const char* conversion_fault_text(ConversionFault fault)
     return "unknown conversion fault";
 }
 
-ConversionCheck check_conversion(std::span<const std::uint8_t> picture)
+ConversionCheck check_conversion(std::span<const std::uint8_t> picture, CodePath path)
 {
     ConversionCheck check;
-    check.decoded = decode_indexed(picture, check.image);
+    check.decoded = decode_indexed(picture, check.image, 0, path);
     if (!is_reason_of_decoding(check.decoded)) {
         check.fault = FAULT_UNDOCUMENTED_LOAD_REASON;
     } else if (check.decoded != Reason::ok) {
@@ -255,7 +255,7 @@ ConversionCheck check_conversion(std::span<const std::uint8_t> picture)
     } else {
         check.fault = check_loaded_image(check.image);
         if (check.fault == CONVERSION_SOUND) {
-            check_encoding(check);
+            check_encoding(check, path);
         }
     }
     return check;

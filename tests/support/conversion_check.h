@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp2cbm/base/code_path_internal.h"
 #include "bmp2cbm/base/reason.h"
 #include "bmp2cbm/base/records.h"
 #include "support/cbm_validity.h"
@@ -42,7 +43,8 @@ struct ConversionCheck {
     std::vector<std::uint8_t> cbm;  // the CBM file, when one was built
 };
 
-ConversionCheck check_conversion(std::span<const std::uint8_t> picture);
+ConversionCheck check_conversion(std::span<const std::uint8_t> picture,
+                                 bmp2cbm::CodePath path = bmp2cbm::code_path());
 
 // One line naming the reasons and the fault, for failure messages.
 std::string describe(const ConversionCheck& check);
