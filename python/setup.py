@@ -29,7 +29,7 @@ SYSTEM_LIBRARY_DIRS = ("/lib", "/usr/lib", "/lib64", "/usr/lib64")
 
 
 class LibraryNotFound(SystemExit):
-    pass
+    """The build stops with a message saying where the library was looked for."""
 
 
 def pkg_config_path():
@@ -78,7 +78,10 @@ def library_flags():
     archive = os.path.join(library_dir, "libbmp2cbm.a")
     link_args = []
     runtime_dirs = []
+    # A build tree's extension is made again when the library has changed.
+    depends = [os.path.join(include_dir, "bmp2cbm", "bmp2cbm.h")]
     if os.path.exists(archive):
+        depends.append(archive)
         # The archive by its path, so that a libbmp2cbm.so beside it is not
         # taken instead, then what the archive needs.
         for argument in shlex.split(pkg_config("--libs", "--static")):
@@ -91,7 +94,7 @@ def library_flags():
             r"^/usr/lib/[^/]+-linux-gnu[^/]*$", library_dir
         ):
             runtime_dirs.append(library_dir)
-    return include_dir, compile_args, link_args, runtime_dirs
+    return include_dir, compile_args, link_args, runtime_dirs, depends
 
 
 def pybind11_include():
@@ -128,11 +131,12 @@ class BuildWithLibrary(build_ext):
     """Compiles and links the extension with the library's flags."""
 
     def build_extensions(self):
-        _, compile_args, link_args, runtime_dirs = found_library()
+        _, compile_args, link_args, runtime_dirs, depends = found_library()
         for extension in self.extensions:
             extension.extra_compile_args += compile_args
             extension.extra_link_args += link_args
             extension.runtime_library_dirs += runtime_dirs
+            extension.depends += depends
         super().build_extensions()
 
 
