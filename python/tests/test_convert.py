@@ -41,6 +41,9 @@ def test_convert_takes_every_bytes_like_object():
     expected = outcome_of_convert(picture)
     for form in (bytearray(picture), memoryview(picture)):
         assert outcome_of_convert(form) == expected
+    for wrong in (memoryview(picture)[::2], memoryview(bytes(8)).cast("H"), "a picture"):
+        with pytest.raises(TypeError):
+            bmp2cbm.convert(wrong)
 
 
 @pytest.mark.parametrize(

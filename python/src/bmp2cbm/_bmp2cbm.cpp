@@ -44,8 +44,8 @@ class Bytes {
 public:
     explicit Bytes(const py::buffer& object) : info_(object.request())
     {
-        if (info_.ndim != 1 || info_.itemsize != 1) {
-            throw py::type_error("a bytes-like object of single bytes is needed");
+        if (info_.ndim != 1 || info_.itemsize != 1 || info_.strides[0] != 1) {
+            throw py::type_error("a contiguous bytes-like object of single bytes is needed");
         }
     }
     const unsigned char* data() const { return static_cast<const unsigned char*>(info_.ptr); }
