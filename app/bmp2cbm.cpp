@@ -35,7 +35,8 @@ int convert(const std::string& input, bool can_print)
     }
     // The file is complete and in place: it stays even when the length
     // cannot be printed.
-    return can_print && print_length(encoded.conversion.encoded_length) ? CONVERTER_EXIT_OK : CONVERTER_EXIT_NOT_PRINTED;
+    const bool printed = can_print && print_length(encoded.conversion.encoded_length);
+    return printed ? CONVERTER_EXIT_OK : CONVERTER_EXIT_NOT_PRINTED;
 }
 
 }  // namespace

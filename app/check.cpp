@@ -42,10 +42,11 @@ Verdict check_picture(const std::string& input)
     if (const Reason reason = load_and_encode(input, encoded); reason != Reason::ok) {
         return refusal(reason);
     }
-    return {CONVERTER_EXIT_OK, std::to_string(encoded.conversion.width) + "x" + std::to_string(encoded.conversion.height) + ", " +
+    const Conversion& found = encoded.conversion;
+    return {CONVERTER_EXIT_OK, std::to_string(found.width) + "x" + std::to_string(found.height) + ", " +
                                    count_of(encoded.cbm.colour_count, "colour", "colours") + ", " +
-                                   count_of(encoded.conversion.encoded_length, "byte", "bytes") + " of runs" +
-                                   (encoded.conversion.palette_only ? ", palette only" : "")};
+                                   count_of(found.encoded_length, "byte", "bytes") + " of runs" +
+                                   (found.palette_only ? ", palette only" : "")};
 }
 
 Verdict checked(const std::string& input)

@@ -125,12 +125,8 @@ Reason index_direct_colours(const DirectRows& rows, IndexedImage& image, CodePat
     const std::size_t height = rows.height;
     IndexedImage indexed;
     std::vector<std::uint8_t> repeats;
-    try {
-        repeats.assign(height, 0);
-        indexed.pixels.reserve(width * height);
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    repeats.assign(height, 0);
+    indexed.pixels.reserve(width * height);
     const std::size_t indexed_rows = width == 0 ? 0 : height;  // rows without pixels need no look
     const auto row_at = [&rows](std::size_t y) { return rows.top + static_cast<std::ptrdiff_t>(y) * rows.stride; };
     if (indexed_rows > 0) {

@@ -78,11 +78,7 @@ Reason serialize_bmp(const ViewImage& image, std::vector<std::uint8_t>& bytes)
     const std::size_t pixel_bytes = stride * image.height;
     const std::size_t offset = bmp_file_header_size + bmp_info_header_size + entries * bmp_table_entry_size;
 
-    try {
-        bytes.reserve(offset + pixel_bytes);
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    bytes.reserve(offset + pixel_bytes);
     // Every byte below goes into the reserved block.
     bytes.push_back('B');
     bytes.push_back('M');

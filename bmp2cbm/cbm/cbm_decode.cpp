@@ -64,11 +64,8 @@ Reason check_content(const CbmImage& cbm)
     return check_runs(cbm);
 }
 
-}  // namespace
-
-Reason decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm)
+Reason decode_checked(std::span<const std::uint8_t> bytes, CbmImage& cbm)
 {
-    cbm = CbmImage{};
     if (const Reason layout = check_layout(bytes); layout != Reason::ok) {
         return layout;
     }
@@ -79,17 +76,21 @@ Reason decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm)
     read.data_length = read_u16(bytes, 6);
     const auto palette_begin = bytes.begin() + cbm_header_size;
     const auto data_begin = palette_begin + std::size_t{read.colour_count} * palette_entry_size;
-    try {
-        read.data.assign(data_begin, bytes.end());
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    read.data.assign(data_begin, bytes.end());
     std::copy(palette_begin, data_begin, read.palette.begin());
     if (const Reason content = check_content(read); content != Reason::ok) {
         return content;
     }
     cbm = std::move(read);
     return Reason::ok;
+}
+
+}  // namespace
+
+Reason decode_cbm(std::span<const std::uint8_t> bytes, CbmImage& cbm)
+{
+    cbm = CbmImage{};
+    return without_bad_alloc([&] { return decode_checked(bytes, cbm); });
 }
 
 }  // namespace bmp2cbm

@@ -1,3 +1,61 @@
+// Encoding a picture as a CBM record and the record as the bytes of its
+// file.
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "bmp2cbm/base/byte_order_internal.h"
+#include "bmp2cbm/cbm/cbm_encode.h"
+#include "bmp2cbm/cbm/cbm_format.h"
+#include "bmp2cbm/cbm/cbm_runs_internal.h"
+
+namespace bmp2cbm {
+
+namespace {
+
+// The one case in which the encoder merges palette entries: a picture that
+// uses every one of its 256 entries, which a CBM file cannot hold as they
+// are, but whose colours repeat.
+//
+// Merges the entries of image whose colours are equal into one, at the
+// place of the smallest index among them, and stores in merged the picture
+// on that palette: its entries are the distinct colours in ascending order
+// of that smallest index, and its pixels name them. False, leaving merged
+// as it was, when the 256 colours are all distinct. May throw std::bad_alloc.
+bool merge_repeated_colours(const IndexedImage& image, IndexedImage& merged)
+{
+    std::array<std::uint8_t, palette_entry_count> merged_index{};
+    Palette palette{};
+    std::size_t colour_count = 0;
+    for (std::size_t index = 0; index < palette_entry_count; ++index) {
+        const auto entry = image.palette.begin() + static_cast<std::ptrdiff_t>(index * palette_entry_size);
+        const auto merged_end = palette.begin() + static_cast<std::ptrdiff_t>(colour_count * palette_entry_size);
+        std::size_t found = 0;
+        while (found < colour_count &&
+               !std::equal(entry, entry + palette_entry_size, palette.begin() + found * palette_entry_size)) {
+            ++found;
+        }
+        if (found == colour_count) {
+            std::copy(entry, entry + palette_entry_size, merged_end);
+            ++colour_count;
+        }
+        merged_index[index] = static_cast<std::uint8_t>(found);
+    }
+    if (colour_count == palette_entry_count) {
+        return false;
+    }
+    std::vector<std::uint8_t> pixels(image.pixels.size());
+    std::transform(image.pixels.begin(), image.pixels.end(), pixels.begin(),
+                   [&](std::uint8_t index) { return merged_index[index]; });
+    merged.width = image.width;
+    merged.height = image.height;
+    merged.pixels = std::move(pixels);
+    merged.palette = palette;
+    return true;
+}
+
+}  // namespace
+
 // Encoding a picture: the scan of its runs and indices in use
 // (cbm_runs_internal.h), then the compacted palette and the runs renumbered
 // onto it. Renumbering does not change where runs start and end, as the
@@ -5,16 +63,6 @@
 // are 0 to N - 1 already. A picture that uses all 256 indices has its
 // entries of equal colours merged (cbm_merge_internal.h); merged neighbours
 // join into longer runs, so its runs are scanned afresh.
-#include <algorithm>
-#include <array>
-#include <new>
-
-#include "bmp2cbm/cbm/cbm_encode.h"
-#include "bmp2cbm/cbm/cbm_merge_internal.h"
-#include "bmp2cbm/cbm/cbm_runs_internal.h"
-
-namespace bmp2cbm {
-
 namespace {
 
 using IndexTable = std::array<std::uint8_t, palette_entry_count>;
@@ -94,6 +142,61 @@ Reason encode_cbm(const IndexedImage& image, CbmImage& cbm, std::uint32_t& encod
         encoded_length = 0;
     }
     return reason;
+}
+
+namespace {
+
+// The blocks hold what the record's numbers say: the N entries and L bytes.
+bool blocks_match(const CbmImage& cbm)
+{
+    return cbm.data.size() >= (cbm.data_length & cbm_max_data_length);
+}
+
+}  // namespace
+
+Reason serialize_cbm_head(const CbmImage& cbm, std::vector<std::uint8_t>& head)
+{
+    head.clear();
+    if (!blocks_match(cbm)) {
+        return Reason::invalid_record;
+    }
+    const std::size_t palette_bytes = std::size_t{cbm.colour_count} * palette_entry_size;
+    head.reserve(cbm_header_size + palette_bytes);
+    // Every byte below goes into the reserved block.
+    head.push_back(cbm_tag);
+    put_u16(head, cbm.width);
+    put_u16(head, cbm.height);
+    head.push_back(cbm.colour_count);
+    put_u16(head, cbm.data_length);
+    head.insert(head.end(), cbm.palette.begin(), cbm.palette.begin() + static_cast<std::ptrdiff_t>(palette_bytes));
+    return Reason::ok;
+}
+
+std::span<const std::uint8_t> cbm_run_data(const CbmImage& cbm)
+{
+    return std::span(cbm.data).first(cbm.data_length & cbm_max_data_length);
+}
+
+namespace {
+
+Reason serialize_cbm(const CbmImage& cbm, std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> file;
+    if (const Reason head = serialize_cbm_head(cbm, file); head != Reason::ok) {
+        return head;
+    }
+    const std::span<const std::uint8_t> data = cbm_run_data(cbm);
+    file.insert(file.end(), data.begin(), data.end());
+    bytes = std::move(file);
+    return Reason::ok;
+}
+
+}  // namespace
+
+Reason encode_cbm_file(const CbmImage& cbm, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    return without_bad_alloc([&] { return serialize_cbm(cbm, bytes); });
 }
 
 }  // namespace bmp2cbm

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "bmp2cbm/cbm/cbm_format.h"
 
@@ -11,10 +12,26 @@ namespace bmp2cbm {
 
 namespace {
 
-// Appends the pixels of the runs of cbm to pixels; false when a run's index
-// is not below N or the runs do not cover pixel_count pixels exactly.
+// A run is laid out 16 bytes to a step, which may write up to 15 bytes
+// past its end: a memset of each run costs ten times as much CPU time on a
+// picture of short runs (bench/README.md).
+constexpr std::size_t fill_step = 2 * sizeof(std::uint64_t);
+
+void fill_run(std::uint8_t* out, std::uint8_t index, std::size_t length)
+{
+    const std::uint64_t eight = index * std::uint64_t{0x0101010101010101};
+    for (std::size_t at = 0; at < length; at += fill_step) {
+        std::memcpy(out + at, &eight, sizeof eight);
+        std::memcpy(out + at + sizeof eight, &eight, sizeof eight);
+    }
+}
+
+// Lays the runs of cbm out into pixel_count pixels; false when a run's
+// index is not below N or the runs do not cover the pixels exactly.
 bool lay_out_runs(const CbmImage& cbm, std::size_t pixel_count, std::vector<std::uint8_t>& pixels)
 {
+    pixels.resize(pixel_count + fill_step);  // room for the last step
+    std::uint8_t* out = pixels.data();
     std::size_t left = pixel_count;
     for (std::size_t at = 0; at + 1 < cbm.data.size(); at += 2) {
         const std::uint8_t index = cbm.data[at];
@@ -22,9 +39,11 @@ bool lay_out_runs(const CbmImage& cbm, std::size_t pixel_count, std::vector<std:
         if (index >= cbm.colour_count || length > left) {
             return false;
         }
-        pixels.insert(pixels.end(), length, index);
+        fill_run(out, index, length);
+        out += length;
         left -= length;
     }
+    pixels.resize(pixel_count);
     return left == 0;
 }
 
@@ -43,7 +62,6 @@ Reason expand_cbm(const CbmImage& cbm, ViewImage& view)
         return Reason::invalid_record;
     }
     ViewImage expanded;
-    expanded.pixels.reserve(pixel_count);
     if (!lay_out_runs(cbm, pixel_count, expanded.pixels)) {
         return Reason::invalid_record;
     }

@@ -80,9 +80,19 @@ void survey_colours(const Picture& picture, std::uint8_t alpha_threshold, Conver
     conversion.transparent_pixels = transparent;
 }
 
-Reason index_palettized(const Picture& picture, IndexedImage& image)
+// The indices of a picture given for good are taken over, not copied.
+void take_indices(const Picture& picture, std::vector<std::uint8_t>& pixels)
 {
-    if (picture.table.size() > palette_entry_count || picture.indices.size() != std::size_t{image.width} * image.height) {
+    pixels.assign(picture.indices.begin(), picture.indices.end());
+}
+
+void take_indices(Picture&& picture, std::vector<std::uint8_t>& pixels) { pixels = std::move(picture.indices); }
+
+template <class Given>
+Reason index_palettized(Given&& picture, IndexedImage& image)
+{
+    if (picture.table.size() > palette_entry_count ||
+        picture.indices.size() != std::size_t{image.width} * image.height) {
         return Reason::invalid_image;
     }
     for (std::size_t index = 0; index < picture.table.size(); ++index) {
@@ -91,7 +101,7 @@ Reason index_palettized(const Picture& picture, IndexedImage& image)
         image.palette[index * palette_entry_size + 1] = to_6_bits(colour.green);
         image.palette[index * palette_entry_size + 2] = to_6_bits(colour.blue);
     }
-    image.pixels.assign(picture.indices.begin(), picture.indices.end());
+    take_indices(std::forward<Given>(picture), image.pixels);
     return Reason::ok;
 }
 
@@ -114,7 +124,8 @@ Reason index_direct(const Picture& picture, IndexedImage& image, CodePath path)
     return reason;
 }
 
-Reason index_checked(const Picture& picture, IndexedImage& image, CodePath path = code_path())
+template <class Given>
+Reason index_checked(Given&& picture, IndexedImage& image, CodePath path = code_path())
 {
     if (std::uint64_t{picture.width} * picture.height > max_pixel_count || picture.width > max_side ||
         picture.height > max_side) {
@@ -124,7 +135,8 @@ Reason index_checked(const Picture& picture, IndexedImage& image, CodePath path 
     fitted.width = static_cast<std::uint16_t>(picture.width);
     fitted.height = static_cast<std::uint16_t>(picture.height);
     fitted.pixels.reserve(std::size_t{fitted.width} * fitted.height);
-    const Reason reason = picture.palettized() ? index_palettized(picture, fitted) : index_direct(picture, fitted, path);
+    const Reason reason = picture.palettized() ? index_palettized(std::forward<Given>(picture), fitted)
+                                               : index_direct(picture, fitted, path);
     if (reason == Reason::ok) {
         image = std::move(fitted);
     }
@@ -150,7 +162,7 @@ Reason fit_decoded(std::span<const std::uint8_t> bytes, IndexedImage& image, std
     if (const Reason decoded = decode(bytes, picture); decoded != Reason::ok) {
         return decoded;
     }
-    const Reason indexed = index_checked(picture, image, path);
+    const Reason indexed = index_checked(std::move(picture), image, path);
     if (indexed == Reason::ok) {
         add_index_offset(image, index_offset);
     }
@@ -167,11 +179,13 @@ Reason convert_checked(std::span<const std::uint8_t> bytes, const Options& optio
     if (const Reason decoded = decode_checked(bytes, picture); decoded != Reason::ok) {
         return decoded;
     }
+    conversion.width = picture.width;
+    conversion.height = picture.height;
+    survey_colours(picture, options.alpha_threshold, conversion);
     IndexedImage image;
-    if (const Reason indexed = index_picture(picture, options, image, conversion); indexed != Reason::ok) {
+    if (const Reason indexed = index_checked(std::move(picture), image); indexed != Reason::ok) {
         return indexed;
     }
-    picture = Picture{};
     const Reason encoded = encode_cbm(image, cbm, conversion.encoded_length);
     conversion.palette_only = encoded == Reason::ok && cbm.width == 0 && cbm.colour_count > 0 &&
                               conversion.width * conversion.height > 0;

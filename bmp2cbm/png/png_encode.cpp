@@ -105,11 +105,7 @@ Reason serialize_png(const ViewImage& image, std::vector<std::uint8_t>& bytes)
         return checked;
     }
     std::vector<std::uint8_t> out;
-    try {
-        out.resize(largest_file_size(image));
-    } catch (const std::bad_alloc&) {
-        return Reason::no_memory;
-    }
+    out.resize(largest_file_size(image));
     WriteState state{out.data(), out.size(), 0};
     LibpngReport report{Reason::ok, Reason::png_write_refused};
     const LibpngWriter writer(report);

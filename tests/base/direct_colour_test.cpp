@@ -355,8 +355,9 @@ struct MemoryCase {
     Reason reason;
 };
 
-// Every allocation that fails ends the indexing with no_memory and an empty
-// image, whether it would have succeeded or found too many colours.
+// Every allocation that fails ends the indexing, at the out-of-memory
+// boundary of the public function that calls it, with no_memory and an
+// empty image, whether it would have succeeded or found too many colours.
 TEST(DirectColour, HandlesEveryFailedAllocation)
 {
     if (!allocations_can_fail()) {
@@ -374,7 +375,7 @@ TEST(DirectColour, HandlesEveryFailedAllocation)
         const std::size_t allocations = expect_every_allocation_failure_handled(
             [&c, &left_filled] {
                 IndexedImage image;
-                const Reason reason = index_packed(c.width, c.height, c.rgb, image);
+                const Reason reason = without_bad_alloc([&] { return index_packed(c.width, c.height, c.rgb, image); });
                 left_filled = left_filled || (reason != Reason::ok && !(image.pixels.empty() && all_zero(image.palette)));
                 return reason;
             },
