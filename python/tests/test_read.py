@@ -8,7 +8,7 @@ import pytest
 from PIL import Image
 
 import bmp2cbm
-from conftest import CONVERTED, CORPUS
+from conftest import CONVERTED
 
 
 def cbm_file(width, height, palette, runs, tag=0x63, length=None, behind=b""):

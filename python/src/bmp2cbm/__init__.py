@@ -91,7 +91,7 @@ def view_png(cbm):
 
 
 try:
-    from . import CbmImagePlugin  # registers itself with Pillow
+    from . import CbmImagePlugin  # noqa: F401 (registers itself with Pillow)
 except ImportError as missing:
     if missing.name is None or not missing.name.startswith("PIL"):
         raise
