@@ -99,7 +99,10 @@ class CbmImageFile(ImageFile.ImageFile):
     def _open(self):
         cbm = self.fp.read(_bmp2cbm.CBM_MAX_SIZE + 1)
         width, height, palette, _, _ = _bmp2cbm.read(cbm)  # every check cbm2bmp makes
-        self.mode = "P"
+        if isinstance(getattr(type(self), "mode", None), property):
+            self._mode = "P"  # Pillow 10.1 and later
+        else:
+            self.mode = "P"
         self.info["palette_only"] = _palette_only(width, height, palette)
         if self.info["palette_only"]:
             swatch = _swatch(cbm)
