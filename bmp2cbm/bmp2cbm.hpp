@@ -219,6 +219,7 @@ enum class Dither : std::uint8_t { none, ordered, diffusion };
 enum class FitSize : std::uint8_t { none, filter, pixels };
 
 // How a picture is converted; the defaults are the conversion bmp2cbm makes.
+// A conversion refuses options it cannot carry out with Reason::bad_options.
 struct Options {
     unsigned colours = 0;             // 0: exact (more than 255 refused); 2..255: reduce to at most this
     Dither dither = Dither::none;
@@ -244,7 +245,8 @@ struct Conversion {
     bool palette_only = false;            // runs not stored
 };
 
-// How far a decoder goes: pictures of more pixels are too large.
+// How far a decoder goes: pictures of more pixels are too large. Limits
+// other than the defaults are Reason::bad_options where not carried out.
 struct DecodeLimits {
     std::uint64_t max_pixels = 65535;
     unsigned frame = 1;

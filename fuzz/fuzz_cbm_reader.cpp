@@ -45,7 +45,8 @@ bool is_reason_of_reading(Reason reason)
 
 bool is_empty(const CbmImage& cbm)
 {
-    return cbm.width == 0 && cbm.height == 0 && cbm.colour_count == 0 && cbm.palette.empty() &&
+    return cbm.width == 0 && cbm.height == 0 && cbm.colour_count == 0 &&
+           std::all_of(cbm.palette.begin(), cbm.palette.end(), [](std::uint8_t c) { return c == 0; }) &&
            cbm.data.empty() && cbm.data_length == 0;
 }
 
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!rules_accept(validity)) {
         report("an invalid file was accepted", reason, validity);
     }
-    if (cbm.palette.size() != palette_block_size || !palette_zero_behind_colour_count(cbm) ||
+    if (!palette_zero_behind_colour_count(cbm) ||
         cbm.data.size() != cbm.data_length) {
         report("the record's blocks do not match its numbers", reason, validity);
     }

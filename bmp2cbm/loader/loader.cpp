@@ -3,10 +3,12 @@
 #include "bmp2cbm/loader/loader.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <string_view>
 
 #include "bmp2cbm/base/direct_colour_internal.h"
+#include "bmp2cbm/base/largest_byte_internal.h"
 #include "bmp2cbm/base/signature_internal.h"
 #include "bmp2cbm/bmp/bmp_decode.h"
 #include "bmp2cbm/gif/gif_decode.h"
@@ -53,31 +55,57 @@ constexpr std::uint32_t key_of(const Rgba8& colour)
            to_6_bits(colour.blue);
 }
 
-// The distinct 6-bit colours among the pixels of picture, and whether one
-// of them lies below the alpha threshold.
-void survey_colours(const Picture& picture, std::uint8_t alpha_threshold, Conversion& conversion)
+// The distinct 6-bit colours of a direct-colour picture's pixels; a pixel
+// equal to the one before it is not looked at again.
+std::size_t direct_colour_count(const Picture& picture)
 {
     std::bitset<std::size_t{1} << 18> seen;
-    bool transparent = false;
-    const auto note = [&](const Rgba8& colour) {
-        seen.set(key_of(colour));
-        transparent = transparent || colour.alpha < alpha_threshold;
-    };
-    if (picture.palettized()) {
-        std::bitset<palette_entry_count> used;
-        for (const std::uint8_t index : picture.indices) {
-            used.set(index);
+    const Rgba8* previous = nullptr;
+    for (const Rgba8& colour : picture.pixels) {
+        if (previous == nullptr || !(colour == *previous)) {
+            seen.set(key_of(colour));
+            previous = &colour;
         }
-        for (std::size_t index = 0; index < picture.table.size(); ++index) {
-            if (used[index]) {
-                note(picture.table[index]);
-            }
+    }
+    return seen.count();
+}
+
+// What the conversion finds of the source picture: whether a pixel lies
+// below the alpha threshold and, but for a direct-colour picture that
+// fits (whose palette then counts its colours), its distinct 6-bit colours.
+void survey_colours(const Picture& picture, std::uint8_t alpha_threshold, Conversion& conversion)
+{
+    const auto transparent = [alpha_threshold](const Rgba8& colour) { return colour.alpha < alpha_threshold; };
+    if (!picture.palettized()) {
+        conversion.transparent_pixels = std::any_of(picture.pixels.begin(), picture.pixels.end(), transparent);
+        return;
+    }
+    std::array<bool, palette_entry_count> used{};
+    for (const std::uint8_t index : picture.indices) {
+        used[index] = true;
+    }
+    std::bitset<std::size_t{1} << 18> seen;
+    for (std::size_t index = 0; index < picture.table.size(); ++index) {
+        if (used[index]) {
+            seen.set(key_of(picture.table[index]));
+            conversion.transparent_pixels = conversion.transparent_pixels || transparent(picture.table[index]);
         }
-    } else {
-        std::for_each(picture.pixels.begin(), picture.pixels.end(), note);
     }
     conversion.colours = seen.count();
-    conversion.transparent_pixels = transparent;
+}
+
+// The colours of a direct-colour picture once fitted: the entries its
+// palette holds, the indices 0 to the largest one.
+void count_fitted_colours(const Picture& picture, const IndexedImage& image, Reason indexed, Conversion& conversion)
+{
+    if (picture.palettized()) {
+        return;
+    }
+    if (indexed == Reason::ok) {
+        conversion.colours = image.pixels.empty() ? 0 : std::size_t{largest_byte(image.pixels)} + 1;
+    } else if (indexed == Reason::too_many_colours) {
+        conversion.colours = direct_colour_count(picture);
+    }
 }
 
 // The indices of a picture given for good are taken over, not copied.
@@ -182,8 +210,11 @@ Reason convert_checked(std::span<const std::uint8_t> bytes, const Options& optio
     conversion.width = picture.width;
     conversion.height = picture.height;
     survey_colours(picture, options.alpha_threshold, conversion);
+    const bool direct = !picture.palettized();
     IndexedImage image;
-    if (const Reason indexed = index_checked(std::move(picture), image); indexed != Reason::ok) {
+    const Reason indexed = direct ? index_checked(picture, image) : index_checked(std::move(picture), image);
+    count_fitted_colours(picture, image, indexed, conversion);
+    if (indexed != Reason::ok) {
         return indexed;
     }
     const Reason encoded = encode_cbm(image, cbm, conversion.encoded_length);
@@ -263,7 +294,9 @@ Reason index_picture(const Picture& picture, const Options& options, IndexedImag
     }
     return without_bad_alloc([&] {
         survey_colours(picture, options.alpha_threshold, conversion);
-        return index_checked(picture, image);
+        const Reason indexed = index_checked(picture, image);
+        count_fitted_colours(picture, image, indexed, conversion);
+        return indexed;
     });
 }
 

@@ -250,7 +250,6 @@ TEST(DirectColour, PaletteHoldsTheReducedColoursInAscendingOrder)
     ASSERT_EQ(index_packed(3, 2, rgb, image), Reason::ok);
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 2);
-    ASSERT_EQ(image.palette.size(), palette_block_size);
     // Keys: green 1 -> 64, blue 63 -> 63, red 63 -> 258048.
     EXPECT_EQ(Bytes(image.palette.begin(), image.palette.begin() + 9), (Bytes{0, 0, 63, 0, 1, 0, 63, 0, 0}));
     EXPECT_EQ(image.pixels, (Bytes{0, 2, 1, 1, 0, 2}));
@@ -345,7 +344,6 @@ TEST(DirectColour, AnEmptyPictureKeepsItsSize)
     EXPECT_EQ(image.width, 0);
     EXPECT_EQ(image.height, 5);
     EXPECT_TRUE(image.pixels.empty());
-    EXPECT_EQ(image.palette.size(), palette_block_size);
 }
 
 struct MemoryCase {

@@ -209,7 +209,6 @@ TEST_P(SuiteFiles, DecodeWithTheirReason)
         return;
     }
     EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);
-    EXPECT_EQ(image.palette.size(), palette_block_size);
     // A picture that loads also converts: none uses all 256 indices.
     CbmImage cbm;
     std::uint32_t encoded_length = 0;

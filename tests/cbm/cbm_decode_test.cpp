@@ -33,7 +33,6 @@ TEST(CbmReader, DecodesEveryFieldOfAValidFile)
     EXPECT_EQ(cbm.width, 5);
     EXPECT_EQ(cbm.height, 3);
     EXPECT_EQ(cbm.colour_count, 3);
-    ASSERT_EQ(cbm.palette.size(), palette_block_size);
     EXPECT_EQ(Bytes(cbm.palette.begin(), cbm.palette.begin() + 9), (Bytes{63, 0, 0, 0, 63, 0, 10, 20, 30}));
     EXPECT_TRUE(std::all_of(cbm.palette.begin() + 9, cbm.palette.end(), [](std::uint8_t b) { return b == 0; }));
     EXPECT_EQ(cbm.data, (Bytes{0, 4, 1, 7, 2, 3, 0, 1}));

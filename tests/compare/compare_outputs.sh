@@ -4,9 +4,10 @@
 # tests/data, examples and bench/pictures: each run's exit status, standard
 # output and output file must be the same bytes.
 #
-#   tests/compare/compare_outputs.sh [BASE]
+#   tests/compare/compare_outputs.sh [BASE [DIRECTORY...]]
 #
-# BASE is a commit (default: the merge base with main, else 863cf54). The
+# BASE is a commit (default: the merge base with main, else 863cf54);
+# DIRECTORY, more folders of files to compare on (a fuzz corpus). The
 # builds go to build-compare-base and build-compare-new in the repository;
 # the base commit is checked out there as a git worktree.
 #   bmp2cbm PICTURE            status, stdout, PICTURE's .cbm
@@ -18,6 +19,7 @@ set -eu
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$repo"
 base=${1:-$(git merge-base HEAD main 2>/dev/null || echo 863cf54)}
+[ $# -gt 0 ] && shift
 jobs=${JOBS:-4}
 base_src=$repo/build-compare-base/src
 base_build=$repo/build-compare-base/build
@@ -38,7 +40,7 @@ build "$repo" "$new_build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-find tests/data examples bench/pictures -type f \
+find tests/data examples bench/pictures "$@" -type f \
   \( -iname '*.bmp' -o -iname '*.png' -o -iname '*.gif' -o -iname '*.cbm' \) | sort >"$work/inputs"
 
 # run SIDE NAME PROGRAM ARGS...: the status and stdout of one run, into

@@ -438,7 +438,6 @@ TEST_P(WriterFixtures, DecodeToTheirSourcePictureAndConvert)
     ASSERT_EQ(image.width, source.width);
     ASSERT_EQ(image.height, source.height);
     ASSERT_EQ(image.pixels.size(), source.width * source.height);
-    ASSERT_EQ(image.palette.size(), palette_block_size);
     EXPECT_EQ(count_wrong_pixels(image, source.rgb, source.width), 0u);
 
     const Reference reference = reference_of(fixture, bytes);

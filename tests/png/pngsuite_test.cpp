@@ -252,7 +252,6 @@ TEST_P(PngSuiteFiles, DecodeWithTheirReason)
         return;
     }
     EXPECT_EQ(image.pixels.size(), std::size_t{image.width} * image.height);
-    EXPECT_EQ(image.palette.size(), palette_block_size);
     // A picture that loads also converts, unless it is a palette picture
     // using all 256 indices (per its reference) whose 256 colours differ
     // once reduced to 6 bits, as for any palettized kind.

@@ -123,7 +123,7 @@ bool is_empty(const CbmImage& cbm)
 ConversionFault check_loaded_image(const IndexedImage& image)
 {
     const std::size_t pixel_count = std::size_t{image.width} * image.height;
-    if (image.pixels.size() != pixel_count || image.palette.size() != palette_block_size) {
+    if (image.pixels.size() != pixel_count) {
         return FAULT_IMAGE_BLOCKS_WRONG;
     }
     if (pixel_count > max_pixel_count) {
