@@ -138,10 +138,14 @@ Reason index_direct(const Picture& picture, IndexedImage& image, CodePath path)
     if (picture.pixels.size() != std::size_t{image.width} * image.height) {
         return Reason::invalid_image;
     }
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(rgb_pixel_size * picture.pixels.size());
+    // The palette rule reads packed red, green, blue.
+    std::vector<std::uint8_t> rgb(rgb_pixel_size * picture.pixels.size());
+    std::uint8_t* out = rgb.data();
     for (const Rgba8& colour : picture.pixels) {
-        rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+        out[0] = colour.red;
+        out[1] = colour.green;
+        out[2] = colour.blue;
+        out += rgb_pixel_size;
     }
     IndexedImage indexed;
     const Reason reason = index_direct_colours(packed_rgb_rows(rgb.data(), image.width, image.height), indexed, path);
