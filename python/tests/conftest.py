@@ -11,6 +11,7 @@ import functools
 import itertools
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 
@@ -84,6 +85,22 @@ class Outcome:
         return self.status == 0
 
 
+# The programs say more than the reason's text of these: the picture's
+# size, its colour count and the option that takes it.
+DETAILED = ("too large", "too many colours")
+
+
+def refusal_of_error(error):
+    """What a refusal of the library is compared by."""
+    return ("refused", error.category if error.category in DETAILED else f"{error.category}: {error}")
+
+
+def refusal_of_line(line):
+    """The same of a program's line: "category: text"."""
+    category = line.split(": ", 1)[0]
+    return ("refused", category if category in DETAILED else line)
+
+
 class Programs:
     def __init__(self, bmp2cbm, cbm2bmp, scratch):
         self.bmp2cbm = bmp2cbm
@@ -104,9 +121,12 @@ class Programs:
         folder = self._folder()
         picture = folder / pathlib.Path(path).name
         shutil.copyfile(path, picture)
-        run = subprocess.run([self.bmp2cbm, *arguments, picture.name], cwd=folder, capture_output=True, check=False)
+        # With options the program prints the length in its -v line only.
+        verbose = ["-v", *arguments, "--"] if arguments else []
+        run = subprocess.run([self.bmp2cbm, *verbose, picture.name], cwd=folder, capture_output=True, check=False)
         if run.returncode == 0:
-            return Outcome(0, (folder / picture.with_suffix(".cbm").name).read_bytes(), int(run.stdout))
+            printed = re.search(rb", (\d+) bytes? of runs", run.stdout).group(1) if arguments else run.stdout
+            return Outcome(0, (folder / picture.with_suffix(".cbm").name).read_bytes(), int(printed))
         check = subprocess.run([self.bmp2cbm, *arguments, "--check", picture.name], cwd=folder,
                                capture_output=True, text=True, check=False)
         line = (check.stdout + check.stderr).strip()

@@ -6,7 +6,7 @@ import pytest
 
 import bmp2cbm
 from bmp2cbm import _options
-from conftest import CORPUS, data_dir, picture_bytes
+from conftest import CORPUS, data_dir, picture_bytes, refusal_of_error, refusal_of_line
 
 
 def outcome_of_convert(picture, **options):
@@ -14,14 +14,14 @@ def outcome_of_convert(picture, **options):
     try:
         cbm, length = bmp2cbm.convert(picture, **options)
     except bmp2cbm.Error as error:
-        return ("refused", f"{error.category}: {error}")
+        return refusal_of_error(error)
     return ("converted", cbm, length)
 
 
 def outcome_of_program(outcome):
     if outcome.converted:
         return ("converted", outcome.cbm, outcome.printed)
-    return ("refused", outcome.check_line)
+    return refusal_of_line(outcome.check_line)
 
 
 @pytest.mark.parametrize("name", CORPUS)

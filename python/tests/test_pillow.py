@@ -11,7 +11,7 @@ from PIL import Image, UnidentifiedImageError
 
 import bmp2cbm
 from bmp2cbm import CbmImagePlugin
-from conftest import CONVERTED, CORPUS, data_dir
+from conftest import CONVERTED, CORPUS, data_dir, refusal_of_error, refusal_of_line
 from test_read import READ, REFUSED, THREE_PIXELS, TWO_COLOURS, cbm_file
 
 
@@ -46,12 +46,12 @@ def outcome_of_save(image, **options):
     try:
         image.save(buffer, "CBM", **options)
     except bmp2cbm.Error as error:
-        return ("refused", f"{error.category}: {error}")
+        return refusal_of_error(error)
     return ("converted", buffer.getvalue())
 
 
 def outcome_of_program(outcome):
-    return ("converted", outcome.cbm) if outcome.converted else ("refused", outcome.check_line)
+    return ("converted", outcome.cbm) if outcome.converted else refusal_of_line(outcome.check_line)
 
 
 def same_picture_as_png(image):
