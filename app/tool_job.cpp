@@ -1,5 +1,6 @@
 #include "app/tool_job.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <unistd.h>
@@ -103,20 +104,28 @@ std::string summary_of(const CbmImage& cbm, const Conversion& found)
 
 // The warnings of a converted picture, where nothing asked for what they
 // point at.
-void add_warnings(const Conversion& found, const ToolOptions& options, JobResult& result)
+void add_warnings(const Conversion& found, const ToolOptions& options, const std::string& path, JobResult& result)
 {
+    // Said once for the picture, however many of its parts (tiles, frames)
+    // it applies to.
+    const auto warn = [&](std::string warning) {
+        if (std::find(result.warnings.begin(), result.warnings.end(), warning) == result.warnings.end()) {
+            result.warnings.push_back(std::move(warning));
+        }
+    };
     if (found.transparent_pixels && !options.conversion.has_transparent) {
-        result.warnings.push_back("transparent pixels keep their stored colours; --transparent=COLOUR keys them");
+        warn("transparent pixels keep their stored colours; --transparent=COLOUR keys them");
     }
     if (found.frames > 1 && !options.all_frames && options.conversion.frame == 1) {
-        result.warnings.push_back("only the first of " + std::to_string(found.frames) +
-                                  " frames is read; --frame=N or --frames reads the others");
+        warn("only the first of " + std::to_string(found.frames) + " frames is read; --frame=N or --frames reads the others");
     }
     if (found.palette_only) {
-        result.warnings.push_back("palette only: the runs take " + with_thousands(found.encoded_length) +
-                                  " bytes, more than the " +
-                                  with_thousands(std::uint64_t{found.width} * found.height) +
-                                  " pixels, so the file holds no picture; --fit-runs keeps it");
+        // A part (tile, frame) is named by its output.
+        const bool parts = options.tile_width != 0 || options.all_frames;
+        warn((parts ? printable_name(path) + ": " : std::string()) + "palette only: the runs take " +
+             with_thousands(found.encoded_length) + " bytes, more than the " +
+             with_thousands(std::uint64_t{found.width} * found.height) +
+             " pixels, so the file holds no picture; --fit-runs keeps it");
     }
 }
 
@@ -170,7 +179,7 @@ void add_output(JobResult& result, const CbmImage& cbm, const Conversion& found,
                                  with_thousands(std::uint64_t{found.width} * found.height) + " pixels");
         return;
     }
-    add_warnings(found, options, result);
+    add_warnings(found, options, path, result);
     JobOutput output;
     output.path = std::move(path);
     output.summary = summary_of(cbm, found);

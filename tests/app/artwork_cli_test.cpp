@@ -10,6 +10,7 @@
 
 #include "app/exit_status.h"
 #include "bmp2cbm/bmp2cbm.hpp"
+#include "bmp2cbm/version.h"
 #include "support/bytes.h"
 #include "support/png_builder.h"
 #include "support/process.h"
@@ -215,6 +216,35 @@ TEST_F(ArtworkOptions, ColoursReducePicturesWithTooManyAndKeepExactOnes)
     ASSERT_EQ(run({"-c", "255", "-o", "few-reduced.cbm", "few.png"}).exit_status, 0);
     ASSERT_EQ(run({"-o", "few-exact.cbm", "few.png"}).exit_status, 0);
     EXPECT_EQ(read_bytes(scratch.path / "few-reduced.cbm"), read_bytes(scratch.path / "few-exact.cbm"));
+}
+
+TEST_F(ArtworkOptions, FramesAreWrittenEachWithOnePaletteAndWarningsSaidOnce)
+{
+    if (!BMP2CBM_HAVE_GIF) {
+        GTEST_SKIP() << "GIF is left out of this build: install libgif-dev (Debian) and configure again";
+    }
+    const fs::path gif = fs::path(TEST_DATA_DIR) / "gif_frames/disposal_keep.gif";
+    const ProcessResult first = run({"-o", "first.cbm", gif.string()});
+    EXPECT_EQ(first.exit_status, 0);
+    EXPECT_NE(first.standard_error.find("warning: only the first of 3 frames is read"), std::string::npos);
+
+    fs::create_directory(scratch.path / "frames");
+    const ProcessResult all = run({"--frames", "--fit-runs", "-d", "frames", gif.string()});
+    EXPECT_EQ(all.exit_status, 0) << all.standard_error;
+    const std::string warning = "warning: transparent pixels keep their stored colours";
+    const std::size_t at = all.standard_error.find(warning);
+    EXPECT_NE(at, std::string::npos) << all.standard_error;
+    EXPECT_EQ(all.standard_error.find(warning, at + 1), std::string::npos) << all.standard_error;
+    std::vector<ViewImage> frames;
+    for (const char* name : {"disposal_keep.f01.cbm", "disposal_keep.f02.cbm", "disposal_keep.f03.cbm"}) {
+        frames.push_back(viewed(scratch.path / "frames" / name));
+    }
+    EXPECT_EQ(frames[0].palette, frames[1].palette);
+    EXPECT_EQ(frames[1].palette, frames[2].palette);
+    for (const ViewImage& frame : frames) {  // --fit-runs keeps every frame's pixels
+        EXPECT_EQ(frame.width, 8);
+        EXPECT_EQ(frame.height, 6);
+    }
 }
 
 }  // namespace
