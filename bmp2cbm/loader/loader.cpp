@@ -25,18 +25,6 @@ constexpr std::string_view bmp_signature = "BM";
 constexpr std::string_view png_signature = "\x89PNG\r\n\x1A\n";
 constexpr std::string_view gif_signature = "GIF";
 
-// A kind whose decoder fits its own picture, as a Picture.
-template <class Decode>
-Reason decode_fitted(std::span<const std::uint8_t> bytes, Picture& picture, Decode decode)
-{
-    IndexedImage image;
-    const Reason reason = decode(bytes, image);
-    if (reason == Reason::ok) {
-        picture_of_indexed(image, picture);
-    }
-    return reason;
-}
-
 // The logical screen's size a GIF header gives (bytes 6..9, little endian),
 // for the message of a screen too large.
 void gif_screen_size(std::span<const std::uint8_t> bytes, Picture& picture)
@@ -283,19 +271,6 @@ void add_index_offset(IndexedImage& image, std::uint8_t index_offset)
     }
     for (std::uint8_t& index : image.pixels) {
         index = static_cast<std::uint8_t>(index + index_offset);
-    }
-}
-
-void picture_of_indexed(const IndexedImage& image, Picture& picture)
-{
-    picture = Picture{};
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.indices = image.pixels;
-    picture.table.resize(palette_entry_count);
-    for (std::size_t index = 0; index < palette_entry_count; ++index) {
-        const std::uint8_t* entry = &image.palette[index * palette_entry_size];
-        picture.table[index] = Rgba8{to_8_bits(entry[0]), to_8_bits(entry[1]), to_8_bits(entry[2]), 255};
     }
 }
 

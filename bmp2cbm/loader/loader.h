@@ -97,8 +97,5 @@ Reason decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image);
 // Adds index_offset, modulo 256, to every pixel index of image.
 void add_index_offset(IndexedImage& image, std::uint8_t index_offset);
 
-// The same as a Picture: what a kind decoder that fits its own picture
-// hands to decode_picture. Its table holds the whole 256-entry palette.
-void picture_of_indexed(const IndexedImage& image, Picture& picture);
 
 }  // namespace bmp2cbm
