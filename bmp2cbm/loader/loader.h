@@ -97,5 +97,4 @@ Reason decode_png(std::span<const std::uint8_t> bytes, IndexedImage& image);
 // Adds index_offset, modulo 256, to every pixel index of image.
 void add_index_offset(IndexedImage& image, std::uint8_t index_offset);
 
-
 }  // namespace bmp2cbm
